@@ -1,0 +1,43 @@
+#pragma once
+// The platform backend: window and GL (SDL2) or nothing at all (headless). The engine's loop
+// asks it for input, hands it each frame to draw and, on request, a screenshot.
+#include "engine/input/input_state.h"
+#include "engine/render/frame.h"
+
+#include <memory>
+#include <string>
+
+namespace engine {
+
+struct PlatformConfig {
+    int width = 1280;
+    int height = 720;
+    std::string title = "Oncoming";
+    bool vsync = true;
+};
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+    // Opens the window / context. False (logged) when that is impossible.
+    virtual bool init(const PlatformConfig& config) = 0;
+    // Reads the devices into `input` (held keys, keys pressed this frame, pointer events, tilt).
+    // Returns false once the user closed the window or quit was requested.
+    virtual bool pumpEvents(InputState& input) = 0;
+    virtual void render(const FrameData& frame) = 0;
+    // Writes the last rendered frame as a PNG. False (logged) on failure or without a picture.
+    virtual bool saveScreenshot(const std::string& path) = 0;
+    // Drawable size in pixels.
+    virtual int width() const = 0;
+    virtual int height() const = 0;
+    virtual bool openUrl(const std::string& url) = 0;
+    virtual void requestQuit() = 0;
+    // Seconds since some fixed point, for real frame times.
+    virtual double now() const = 0;
+    virtual bool headless() const = 0;
+};
+
+std::unique_ptr<Platform> makeHeadlessPlatform(int width = 1280, int height = 720);
+std::unique_ptr<Platform> makeSdlPlatform();
+
+} // namespace engine

@@ -1,0 +1,32 @@
+#pragma once
+// The persistent data folder and whole-file reads and writes.
+#include <optional>
+#include <string>
+
+namespace engine {
+
+namespace files {
+
+// The application's persistent data folder (no trailing slash). Set once at start-up from
+// --data-dir or SDL's per-user folder; created when missing.
+void setDataDir(const std::string& dir);
+const std::string& dataDir();
+
+// Writes the whole file atomically: temporary file in the same folder, write, fsync, rename
+// over the target, fsync of the folder. On any failure the previous content stays, the
+// temporary file is removed, false is returned and a line is logged.
+bool writeAtomic(const std::string& path, const std::string& content);
+
+// The whole content, or nullopt (logged) when the file cannot be read.
+std::optional<std::string> read(const std::string& path);
+bool exists(const std::string& path);
+
+// Test hook: makes the next atomic write fail at a given stage, to prove the old content
+// survives. Stages: none, open of the temporary file, after writing `bytes` bytes, fsync,
+// rename.
+enum class WriteFault { None, Open, ShortWrite, Fsync, Rename };
+void injectWriteFault(WriteFault fault, size_t bytes = 0);
+
+} // namespace files
+
+} // namespace engine
