@@ -1,0 +1,162 @@
+#include "engine/storage/files.h"
+
+#include "engine/core/log.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+#include <system_error>
+
+namespace engine::files {
+namespace {
+
+constexpr std::string_view kTag = "FILES";
+
+std::string& dataDirStorage() { static std::string dir; return dir; }
+
+struct PendingFault {
+    WriteFault fault = WriteFault::None;
+    size_t bytes = 0;
+};
+std::mutex& faultMutex() { static std::mutex m; return m; }
+PendingFault& pendingFault() { static PendingFault f; return f; }
+
+// One-shot: the fault applies to the next write only.
+PendingFault takeFault() {
+    std::lock_guard lock(faultMutex());
+    PendingFault f = pendingFault();
+    pendingFault() = {};
+    return f;
+}
+
+// 0 stands for a fault injected by a test.
+constexpr int kInjected = 0;
+std::string errnoText(int err) { return err == kInjected ? "injected fault" : std::generic_category().message(err); }
+
+} // namespace
+
+void setDataDir(const std::string& dir) {
+    std::string d = dir;
+    while (d.size() > 1 && d.back() == '/') d.pop_back();
+    std::error_code ec;
+    if (!d.empty()) std::filesystem::create_directories(d, ec);
+    if (ec) log::warning(kTag, "cannot create data folder " + d + ": " + ec.message());
+    dataDirStorage() = d;
+}
+
+const std::string& dataDir() { return dataDirStorage(); }
+
+bool writeAtomic(const std::string& path, const std::string& content) {
+    namespace fs = std::filesystem;
+    const fs::path target(path);
+    const std::string name = target.filename().string();
+    if (name.empty()) {
+        log::warning(kTag, "cannot write '" + path + "': not a file name");
+        return false;
+    }
+    fs::path dir = target.parent_path();
+    if (dir.empty()) dir = ".";
+    // Same folder as the target, so the rename never crosses file systems; the pid keeps two
+    // running copies of the game apart.
+    const std::string tmp = (dir / ("." + name + ".tmp." + std::to_string(::getpid()))).string();
+    const PendingFault fault = takeFault();
+
+    int fd = -1;
+    auto fail = [&](const char* stage, int err) {
+        if (fd >= 0) ::close(fd);
+        ::unlink(tmp.c_str());
+        log::warning(kTag, "cannot write " + path + ": " + stage + " failed (" + errnoText(err) +
+                               "); the previous content is kept");
+        return false;
+    };
+
+    if (fault.fault == WriteFault::Open) return fail("open of the temporary file", kInjected);
+    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return fail("open of the temporary file", errno);
+
+    const bool shortWrite = fault.fault == WriteFault::ShortWrite;
+    const size_t limit = shortWrite ? std::min(fault.bytes, content.size()) : content.size();
+    size_t done = 0;
+    while (done < limit) {
+        ssize_t n = ::write(fd, content.data() + done, limit - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return fail("write", errno);
+        }
+        done += static_cast<size_t>(n);
+    }
+    // The simulated crash: the temporary file holds only part of the content.
+    if (shortWrite) {
+        const std::string stage = "write (stopped after " + std::to_string(done) + " bytes)";
+        return fail(stage.c_str(), kInjected);
+    }
+
+    if (fault.fault == WriteFault::Fsync) return fail("fsync", kInjected);
+    if (::fsync(fd) != 0) return fail("fsync", errno);
+    int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0) return fail("close", errno);
+
+    if (fault.fault == WriteFault::Rename) return fail("rename", kInjected);
+    if (std::rename(tmp.c_str(), path.c_str()) != 0) return fail("rename", errno);
+
+    // Without this the rename itself may not survive a power cut. The new content is already
+    // in place, so a failure here is reported but the write counts as done.
+    int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0 || ::fsync(dirFd) != 0)
+        log::warning(kTag, "wrote " + path + " but cannot sync its folder: " + errnoText(errno));
+    if (dirFd >= 0) ::close(dirFd);
+    return true;
+}
+
+std::optional<std::string> read(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        int err = errno;
+        // A missing file is the normal first run, not a fault.
+        if (err == ENOENT) log::info(kTag, "no file " + path);
+        else log::warning(kTag, "cannot read " + path + ": " + errnoText(err));
+        return std::nullopt;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        log::warning(kTag, "cannot read " + path + ": not a regular file");
+        return std::nullopt;
+    }
+    std::string content;
+    content.reserve(static_cast<size_t>(st.st_size));
+    char buffer[64 * 1024];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int err = errno;
+            ::close(fd);
+            log::warning(kTag, "cannot read " + path + ": " + errnoText(err));
+            return std::nullopt;
+        }
+        content.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return content;
+}
+
+bool exists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::exists(path, ec);
+}
+
+void injectWriteFault(WriteFault fault, size_t bytes) {
+    std::lock_guard lock(faultMutex());
+    pendingFault() = {fault, bytes};
+}
+
+} // namespace engine::files

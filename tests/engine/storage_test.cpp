@@ -1,0 +1,330 @@
+#include "engine/core/log.h"
+#include "engine/storage/files.h"
+#include "engine/storage/prefs.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <variant>
+
+namespace fs = std::filesystem;
+using engine::Prefs;
+namespace files = engine::files;
+
+namespace {
+
+// A fresh folder per test, removed afterwards.
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        static std::atomic<int> counter{0};
+        path = fs::temp_directory_path() /
+               ("oncoming_storage_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    std::string file(const std::string& name) const { return (path / name).string(); }
+    std::vector<std::string> names() const {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(path)) out.push_back(e.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+};
+
+void writeRaw(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+uint32_t bitsOf(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
+class StorageTest : public ::testing::Test {
+protected:
+    void SetUp() override { engine::log::setQuiet(true); }
+    void TearDown() override {
+        Prefs::close();
+        files::injectWriteFault(files::WriteFault::None);
+        engine::log::setQuiet(false);
+    }
+    TempDir dir;
+};
+
+using PrefsTest = StorageTest;
+using FilesTest = StorageTest;
+
+using Value = std::variant<int, float, std::string>;
+struct Entry {
+    std::string key;
+    Value value;
+};
+
+const std::vector<Entry> kEntries = {
+    {"zero", 0},
+    {"PlayerMoney", -1},
+    {"min", INT_MIN},
+    {"max", INT_MAX},
+    {"MusicVolume", 0.9f},
+    {"tenth", 0.1f},
+    {"negZero", -0.0f},
+    {"denormal", std::numeric_limits<float>::denorm_min()},
+    {"big", FLT_MAX},
+    {"inf", -std::numeric_limits<float>::infinity()},
+    {"nan", std::numeric_limits<float>::quiet_NaN()},
+    {"Localization", std::string("Ru")},
+    {"empty", std::string()},
+    {"cyrillic", std::string("Привет, мир")},
+    {"nul", std::string("a\0b", 3)},
+    // Keys are bound, never spliced into SQL.
+    {"it's'); DROP TABLE prefs; --", std::string("still here")},
+    {"", 7},
+};
+
+void store(const Entry& e) {
+    if (auto* i = std::get_if<int>(&e.value)) Prefs::setInt(e.key, *i);
+    else if (auto* f = std::get_if<float>(&e.value)) Prefs::setFloat(e.key, *f);
+    else Prefs::setString(e.key, std::get<std::string>(e.value));
+}
+
+void expectStored(const Entry& e) {
+    SCOPED_TRACE("key '" + e.key + "'");
+    EXPECT_TRUE(Prefs::hasKey(e.key));
+    if (auto* i = std::get_if<int>(&e.value)) {
+        EXPECT_EQ(Prefs::getInt(e.key, 12345), *i);
+    } else if (auto* f = std::get_if<float>(&e.value)) {
+        float got = Prefs::getFloat(e.key, 12345.0f);
+        if (std::isnan(*f)) EXPECT_TRUE(std::isnan(got));
+        else EXPECT_EQ(bitsOf(got), bitsOf(*f)) << got << " vs " << *f;
+    } else {
+        EXPECT_EQ(Prefs::getString(e.key, "default"), std::get<std::string>(e.value));
+    }
+}
+
+TEST_F(PrefsTest, ValuesSurviveReopenAndAreCommittedAtOnce) {
+    const std::string db = dir.file("prefs.db");
+    ASSERT_TRUE(Prefs::open(db));
+    EXPECT_TRUE(Prefs::isOpen());
+    for (const auto& e : kEntries) store(e);
+    Prefs::setInt("overwritten", 1);
+    Prefs::setString("overwritten", "now a string");
+
+    // A second connection sees every row while the store is still open: nothing waits for close.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(db.c_str(), &other), SQLITE_OK);
+    sqlite3_stmt* count = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(other, "SELECT COUNT(*) FROM prefs", -1, &count, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(count, 0), static_cast<int>(kEntries.size()) + 1);
+    sqlite3_finalize(count);
+    sqlite3_close(other);
+
+    Prefs::close();
+    EXPECT_FALSE(Prefs::isOpen());
+    ASSERT_TRUE(Prefs::open(db));
+    for (const auto& e : kEntries) expectStored(e);
+    EXPECT_EQ(Prefs::getString("overwritten"), "now a string");
+    EXPECT_FALSE(Prefs::hasKey("never written"));
+    EXPECT_EQ(Prefs::getInt("never written", 42), 42);
+}
+
+TEST_F(PrefsTest, DeletesAreKept) {
+    const std::string db = dir.file("prefs.db");
+    ASSERT_TRUE(Prefs::open(db));
+    Prefs::setInt("a", 1);
+    Prefs::setInt("b", 2);
+    Prefs::deleteKey("a");
+    Prefs::deleteKey("missing");
+    Prefs::close();
+    ASSERT_TRUE(Prefs::open(db));
+    EXPECT_FALSE(Prefs::hasKey("a"));
+    EXPECT_EQ(Prefs::getInt("b"), 2);
+    Prefs::deleteAll();
+    Prefs::close();
+    ASSERT_TRUE(Prefs::open(db));
+    EXPECT_FALSE(Prefs::hasKey("b"));
+}
+
+TEST_F(PrefsTest, WrongTypeReadGivesDefaultAndLogs) {
+    ASSERT_TRUE(Prefs::open(dir.file("prefs.db")));
+    Prefs::setInt("int", 5);
+    Prefs::setFloat("float", 0.5f);
+    Prefs::setString("string", "7");
+
+    engine::log::Capture capture;
+    EXPECT_EQ(Prefs::getFloat("int", 2.5f), 2.5f);
+    EXPECT_EQ(Prefs::getString("int", "d"), "d");
+    EXPECT_EQ(Prefs::getInt("float", 3), 3);
+    EXPECT_EQ(Prefs::getString("float", "d"), "d");
+    EXPECT_EQ(Prefs::getInt("string", 3), 3);
+    EXPECT_EQ(Prefs::getFloat("string", 2.5f), 2.5f);
+    ASSERT_EQ(capture.lines().size(), 6u);
+    for (const auto& line : capture.lines()) EXPECT_NE(line.find("PREFS: "), std::string::npos) << line;
+    EXPECT_TRUE(capture.contains("'string' holds a string, read as an int"));
+
+    // The mismatch left the stored values alone.
+    capture.clear();
+    EXPECT_EQ(Prefs::getInt("int"), 5);
+    EXPECT_EQ(Prefs::getString("string"), "7");
+    EXPECT_TRUE(capture.lines().empty());
+}
+
+TEST_F(PrefsTest, UnusableFileIsMovedAsideAndReplaced) {
+    // A real store whose header survived but one of whose pages did not.
+    std::string damagedPage;
+    {
+        const std::string scratch = dir.file("scratch.db");
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(scratch.c_str(), &raw), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(raw, "PRAGMA page_size=1024; CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL,"
+                               " type INTEGER NOT NULL, value);"
+                               " WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200)"
+                               " INSERT INTO prefs SELECT 'key' || i, 2, printf('%0100d', i) FROM n;",
+                               nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(raw);
+        std::ifstream in(scratch, std::ios::binary);
+        damagedPage.assign(std::istreambuf_iterator<char>(in), {});
+        ASSERT_GT(damagedPage.size(), 4096u);
+        std::fill(damagedPage.begin() + 2048, damagedPage.begin() + 3072, '\xa5');
+    }
+    struct Case {
+        const char* name;
+        std::string content;
+        bool holdLock;
+    };
+    const Case cases[] = {
+        {"garbage", "this was never a database, just noise \x01\x02\x03", false},
+        {"damaged page", damagedPage, false},
+        {"locked by another connection", "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir d;
+        const std::string db = d.file("prefs.db");
+        sqlite3* holder = nullptr;
+        if (c.holdLock) {
+            ASSERT_EQ(sqlite3_open(db.c_str(), &holder), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(holder, "PRAGMA journal_mode=DELETE; CREATE TABLE t(x); BEGIN EXCLUSIVE;"
+                                   " INSERT INTO t VALUES(1);", nullptr, nullptr, nullptr), SQLITE_OK);
+        } else {
+            writeRaw(db, c.content);
+        }
+
+        engine::log::Capture capture;
+        EXPECT_TRUE(Prefs::open(db));
+        EXPECT_TRUE(Prefs::isOpen());
+        EXPECT_TRUE(capture.contains("PREFS: store " + db + " is damaged or locked"));
+        EXPECT_TRUE(fs::exists(db + ".damaged"));
+        if (!c.holdLock) {
+            std::ifstream in(db + ".damaged", std::ios::binary);
+            EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == c.content) << "content changed";
+        }
+
+        // The fresh store is a real file again: a value survives a reopen.
+        Prefs::setInt("Learned", 1);
+        Prefs::close();
+        if (holder) sqlite3_close(holder);
+        EXPECT_TRUE(Prefs::open(db));
+        EXPECT_EQ(Prefs::getInt("Learned"), 1);
+        Prefs::close();
+    }
+}
+
+TEST_F(PrefsTest, NoFileStoreFallsBackToMemory) {
+    // A regular file where the folder should be: neither the store nor a fresh one can be made.
+    writeRaw(dir.file("blocker"), "x");
+    engine::log::Capture capture;
+    EXPECT_FALSE(Prefs::open(dir.file("blocker") + "/prefs.db"));
+    EXPECT_FALSE(Prefs::isOpen());
+    EXPECT_TRUE(capture.contains("PREFS: cannot open store"));
+    Prefs::setFloat("SoundVolume", 0.25f);
+    EXPECT_EQ(Prefs::getFloat("SoundVolume"), 0.25f);
+}
+
+TEST_F(PrefsTest, CallsBeforeOpenUseMemoryAndDoNotLeakIntoTheFile) {
+    Prefs::setString("early", "yes");
+    EXPECT_EQ(Prefs::getString("early"), "yes");
+    EXPECT_FALSE(Prefs::isOpen());
+    ASSERT_TRUE(Prefs::open(dir.file("prefs.db")));
+    EXPECT_FALSE(Prefs::hasKey("early"));
+}
+
+TEST_F(FilesTest, EachFaultStageKeepsTheOldContentAndLeavesNoTemporaryFile) {
+    struct Case {
+        const char* name;
+        files::WriteFault fault;
+        size_t bytes;
+    };
+    const Case cases[] = {
+        {"open", files::WriteFault::Open, 0},
+        {"nothing written", files::WriteFault::ShortWrite, 0},
+        {"half written", files::WriteFault::ShortWrite, 6},
+        {"all written, then crash", files::WriteFault::ShortWrite, 1000},
+        {"fsync", files::WriteFault::Fsync, 0},
+        {"rename", files::WriteFault::Rename, 0},
+    };
+    const std::string target = dir.file("scores.xml");
+    ASSERT_TRUE(files::writeAtomic(target, "old content"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::log::Capture capture;
+        files::injectWriteFault(c.fault, c.bytes);
+        EXPECT_FALSE(files::writeAtomic(target, "new and longer content"));
+        EXPECT_EQ(files::read(target), "old content");
+        EXPECT_EQ(dir.names(), std::vector<std::string>{"scores.xml"});
+        EXPECT_TRUE(capture.contains("FILES: cannot write " + target));
+    }
+    // The fault was one-shot: the next write goes through.
+    EXPECT_TRUE(files::writeAtomic(target, "new"));
+    EXPECT_EQ(files::read(target), "new");
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"scores.xml"});
+}
+
+TEST_F(FilesTest, WriteCreatesAndReplacesWholeContent) {
+    const std::string target = dir.file("money.xml");
+    EXPECT_FALSE(files::exists(target));
+    std::string big(200 * 1024, '\0');
+    for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 31);
+    ASSERT_TRUE(files::writeAtomic(target, big));
+    EXPECT_TRUE(files::exists(target));
+    EXPECT_EQ(files::read(target), big);
+    ASSERT_TRUE(files::writeAtomic(target, "short"));
+    EXPECT_EQ(files::read(target), "short");
+    ASSERT_TRUE(files::writeAtomic(target, ""));
+    EXPECT_EQ(files::read(target), "");
+}
+
+TEST_F(FilesTest, FailuresAreReportedNotThrown) {
+    engine::log::Capture capture;
+    EXPECT_FALSE(files::writeAtomic(dir.file("no/such/folder/a.xml"), "x"));
+    EXPECT_TRUE(capture.contains("FILES: cannot write"));
+    EXPECT_EQ(files::read(dir.file("missing.xml")), std::nullopt);
+    EXPECT_EQ(files::read(dir.path.string()), std::nullopt);
+    EXPECT_EQ(capture.lines().size(), 3u);
+}
+
+TEST_F(FilesTest, DataDirIsCreatedWithoutTrailingSlash) {
+    const std::string previous = files::dataDir();
+    const std::string nested = dir.file("a/b/c");
+    files::setDataDir(nested + "//");
+    EXPECT_EQ(files::dataDir(), nested);
+    EXPECT_TRUE(fs::is_directory(nested));
+    files::setDataDir(previous);
+}
+
+} // namespace
