@@ -1,0 +1,135 @@
+#include "game/progress/scores_xml.h"
+
+#include "engine/core/log.h"
+#include "engine/core/resources_text.h"
+#include "engine/storage/files.h"
+#include "game/progress/record_text.h"
+#include "game/progress/record_xml.h"
+#include "game/progress/utilities.h"
+
+#include <cmath>
+
+namespace game {
+namespace {
+constexpr const char* kTag = "XML";
+
+std::string scoreHash(float value) { return Utilities::Md5Sum(record_text::ScoreHashText(value)); }
+} // namespace
+
+std::string ScoresXml::Path() { return engine::files::dataDir() + "/Scores.xml"; }
+
+void ScoresXml::LoadOrCreate() {
+    state = Load(Path());
+    if (state) return;
+    CreateXml();
+    state = Load(Path());
+    if (!state) engine::log::error(kTag, "no score records: the default text is unreadable too");
+}
+
+ScoreItem* ScoresXml::Find(int gameLevel, int gameMode, int gameLane) {
+    if (!state) return nullptr;
+    for (ScoreItem& item : state->Scores)
+        if (item.GameLevel == gameLevel && item.GameMode == gameMode && item.GameLane == gameLane)
+            return &item;
+    return nullptr;
+}
+
+float ScoresXml::LoadScore(int gameLevel, int gameMode, int gameLane) {
+    ScoreItem* item = Find(gameLevel, gameMode, gameLane);
+    if (!item) return 0.0f;
+    if (item->ScoreId != scoreHash(item->ScoreValue)) {
+        engine::log::info(kTag, "score check value does not match, score reset");
+        item->ScoreValue = 0.0f;
+        item->ScoreId = scoreHash(0.0f);
+        Save(Path(), *state);
+    }
+    return item->ScoreValue;
+}
+
+bool ScoresXml::SaveScore(int gameLevel, int gameMode, int gameLane, float scoreValue) {
+    if (!state) {
+        engine::log::warning(kTag, "score not saved: no records loaded");
+        return false;
+    }
+    if (!std::isfinite(scoreValue)) {
+        // A non-finite best would block every later best (nothing compares above NaN).
+        engine::log::warning(kTag, "score not saved: not a finite number");
+        return false;
+    }
+    if (ScoreItem* item = Find(gameLevel, gameMode, gameLane)) {
+        item->ScoreValue = scoreValue;
+        item->ScoreId = scoreHash(scoreValue);
+    }
+    return Save(Path(), *state);
+}
+
+std::optional<ScoreState> ScoresXml::Load(const std::string& filePath) {
+    if (!engine::files::exists(filePath)) {
+        engine::log::info(kTag, filePath + ": no file yet");
+        return std::nullopt;
+    }
+    std::optional<std::string> text = engine::files::read(filePath);
+    if (!text) return std::nullopt;
+    std::string why;
+    std::optional<ScoreState> parsed = Parse(*text, &why);
+    if (!parsed) engine::log::warning(kTag, filePath + ": " + why);
+    return parsed;
+}
+
+bool ScoresXml::Save(const std::string& filePath, const ScoreState& state) {
+    return engine::files::writeAtomic(filePath, Serialize(state));
+}
+
+bool ScoresXml::CreateXml() {
+    std::optional<std::string> text = engine::resources::text("Scores");
+    if (!text) return false;
+    return engine::files::writeAtomic(Path(), *text);
+}
+
+std::string ScoresXml::Serialize(const ScoreState& state) {
+    pugi::xml_document doc;
+    pugi::xml_node list = record_xml::NewDocument(doc, "Scores");
+    for (const ScoreItem& item : state.Scores) {
+        pugi::xml_node node = list.append_child("Score");
+        node.append_attribute("game_level").set_value(std::to_string(item.GameLevel).c_str());
+        node.append_attribute("game_mode").set_value(std::to_string(item.GameMode).c_str());
+        node.append_attribute("game_lane").set_value(std::to_string(item.GameLane).c_str());
+        node.append_attribute("score_value").set_value(record_text::FloatText(item.ScoreValue).c_str());
+        if (item.ScoreId) node.append_attribute("score_id").set_value(item.ScoreId->c_str());
+    }
+    return record_xml::ToText(doc);
+}
+
+std::optional<ScoreState> ScoresXml::Parse(std::string_view text, std::string* why) {
+    std::string reason;
+    auto fail = [&](std::string r) -> std::optional<ScoreState> {
+        if (why) *why = std::move(r);
+        return std::nullopt;
+    };
+    pugi::xml_document doc;
+    pugi::xml_node list = record_xml::ParseList(doc, text, "Scores", reason);
+    if (!list) return fail(reason);
+    ScoreState state;
+    for (pugi::xml_node node : list.children("Score")) {
+        std::optional<int> level = record_xml::IntAttribute(node, "game_level");
+        std::optional<int> mode = record_xml::IntAttribute(node, "game_mode");
+        std::optional<int> lane = record_xml::IntAttribute(node, "game_lane");
+        if (!level || !mode || !lane) return fail("a score key is not a whole number");
+        ScoreItem item{*level, *mode, *lane, 0.0f, record_xml::StringAttribute(node, "score_id")};
+        if (pugi::xml_attribute value = node.attribute("score_value")) {
+            std::optional<float> score = record_text::ParseFloat(value.value());
+            if (!score) return fail("a score value is not a number");
+            if (std::isfinite(*score)) {
+                item.ScoreValue = *score;
+            } else {
+                // Never written by the game. Keep the other records; this one resets on its
+                // first read like any other damaged record.
+                item.ScoreId.reset();
+            }
+        }
+        state.Scores.push_back(std::move(item));
+    }
+    return state;
+}
+
+} // namespace game

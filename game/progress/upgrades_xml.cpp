@@ -1,0 +1,180 @@
+#include "game/progress/upgrades_xml.h"
+
+#include "engine/core/log.h"
+#include "engine/core/resources_text.h"
+#include "engine/storage/files.h"
+#include "game/progress/record_text.h"
+#include "game/progress/record_xml.h"
+
+namespace game {
+namespace {
+constexpr const char* kTag = "XML";
+
+// The garage reads one digit per position; anything shorter or other than digits there would
+// give it a count or part index it cannot use.
+bool usableDigits(const std::optional<std::string>& text, size_t digits) {
+    if (!text || text->size() < digits) return false;
+    for (size_t i = 0; i < digits; ++i)
+        if ((*text)[i] < '0' || (*text)[i] > '9') return false;
+    return true;
+}
+
+std::string digitsOrDefault(const std::optional<std::string>& text, size_t digits,
+                            const char* fallback, int carIndex, const char* what) {
+    if (usableDigits(text, digits)) return *text;
+    engine::log::info(kTag, std::string(what) + " of car " + std::to_string(carIndex) +
+                                (text ? " unusable (\"" + *text + "\")" : " absent") +
+                                ", using " + fallback);
+    return fallback;
+}
+} // namespace
+
+std::string UpgradesXml::Path() { return engine::files::dataDir() + "/Upgrades.xml"; }
+
+void UpgradesXml::LoadOrCreate() {
+    state = Load(Path());
+    if (state) return;
+    CreateXml();
+    state = Load(Path());
+    if (!state) engine::log::error(kTag, "no upgrade records: the default text is unreadable too");
+}
+
+UpgradeItem* UpgradesXml::Find(int carIndex) {
+    if (!state) return nullptr;
+    for (UpgradeItem& item : state->Upgrades)
+        if (item.CarIndex == carIndex) return &item;
+    return nullptr;
+}
+
+std::string UpgradesXml::LoadUpgrades(int carIndex) {
+    UpgradeItem* item = Find(carIndex);
+    if (!item) return kDefaultUpgrades;
+    return digitsOrDefault(item->InstalledUpgrades, kUpgradeDigits, kDefaultUpgrades, carIndex,
+                           "installed_upgrades");
+}
+
+std::string UpgradesXml::LoadTuning(int carIndex) {
+    UpgradeItem* item = Find(carIndex);
+    if (!item) return kDefaultTuning;
+    return digitsOrDefault(item->InstalledTuning, kTuningDigits, kDefaultTuning, carIndex,
+                           "installed_tuning");
+}
+
+int UpgradesXml::LoadColor(int carIndex) {
+    UpgradeItem* item = Find(carIndex);
+    return item ? item->CarColor : 0;
+}
+int UpgradesXml::LoadAcceleration(int carIndex) {
+    UpgradeItem* item = Find(carIndex);
+    return item ? item->Acceleration : 0;
+}
+int UpgradesXml::LoadBraking(int carIndex) {
+    UpgradeItem* item = Find(carIndex);
+    return item ? item->Braking : 0;
+}
+int UpgradesXml::LoadHandling(int carIndex) {
+    UpgradeItem* item = Find(carIndex);
+    return item ? item->Handling : 0;
+}
+
+template <typename Set> bool UpgradesXml::Store(int carIndex, Set set) {
+    if (!state) {
+        engine::log::warning(kTag, "upgrades not saved: no records loaded");
+        return false;
+    }
+    if (UpgradeItem* item = Find(carIndex)) set(*item);
+    return Save();
+}
+
+bool UpgradesXml::SaveUpgrades(int carIndex, const std::string& upgrades) {
+    return Store(carIndex, [&](UpgradeItem& item) { item.InstalledUpgrades = upgrades; });
+}
+bool UpgradesXml::SaveTuning(int carIndex, const std::string& tuning) {
+    return Store(carIndex, [&](UpgradeItem& item) { item.InstalledTuning = tuning; });
+}
+bool UpgradesXml::SaveColor(int carIndex, int carColor) {
+    return Store(carIndex, [&](UpgradeItem& item) { item.CarColor = carColor; });
+}
+bool UpgradesXml::SaveAcceleration(int carIndex, int curAcceleration) {
+    return Store(carIndex, [&](UpgradeItem& item) { item.Acceleration = curAcceleration; });
+}
+bool UpgradesXml::SaveBraking(int carIndex, int curBraking) {
+    return Store(carIndex, [&](UpgradeItem& item) { item.Braking = curBraking; });
+}
+bool UpgradesXml::SaveHandling(int carIndex, int curHandling) {
+    return Store(carIndex, [&](UpgradeItem& item) { item.Handling = curHandling; });
+}
+
+std::optional<UpgradeState> UpgradesXml::Load(const std::string& filePath) {
+    if (!engine::files::exists(filePath)) {
+        engine::log::info(kTag, filePath + ": no file yet");
+        return std::nullopt;
+    }
+    std::optional<std::string> text = engine::files::read(filePath);
+    if (!text) return std::nullopt;
+    std::string why;
+    std::optional<UpgradeState> parsed = Parse(*text, &why);
+    if (!parsed) engine::log::warning(kTag, filePath + ": " + why);
+    return parsed;
+}
+
+bool UpgradesXml::Save(const std::string& filePath, const UpgradeState& state) {
+    return engine::files::writeAtomic(filePath, Serialize(state));
+}
+
+bool UpgradesXml::Save() {
+    if (!state) return false;
+    return Save(Path(), *state);
+}
+
+bool UpgradesXml::CreateXml() {
+    std::optional<std::string> text = engine::resources::text("Upgrades");
+    if (!text) return false;
+    return engine::files::writeAtomic(Path(), *text);
+}
+
+std::string UpgradesXml::Serialize(const UpgradeState& state) {
+    pugi::xml_document doc;
+    pugi::xml_node list = record_xml::NewDocument(doc, "Upgrades");
+    for (const UpgradeItem& item : state.Upgrades) {
+        pugi::xml_node node = list.append_child("Upgrade");
+        node.append_attribute("car_index").set_value(std::to_string(item.CarIndex).c_str());
+        node.append_attribute("car_color").set_value(std::to_string(item.CarColor).c_str());
+        if (item.InstalledUpgrades)
+            node.append_attribute("installed_upgrades").set_value(item.InstalledUpgrades->c_str());
+        if (item.InstalledTuning)
+            node.append_attribute("installed_tuning").set_value(item.InstalledTuning->c_str());
+        node.append_attribute("cur_acceleration").set_value(std::to_string(item.Acceleration).c_str());
+        node.append_attribute("cur_braking").set_value(std::to_string(item.Braking).c_str());
+        node.append_attribute("cur_handling").set_value(std::to_string(item.Handling).c_str());
+    }
+    return record_xml::ToText(doc);
+}
+
+std::optional<UpgradeState> UpgradesXml::Parse(std::string_view text, std::string* why) {
+    std::string reason;
+    pugi::xml_document doc;
+    pugi::xml_node list = record_xml::ParseList(doc, text, "Upgrades", reason);
+    if (!list) {
+        if (why) *why = reason;
+        return std::nullopt;
+    }
+    UpgradeState state;
+    for (pugi::xml_node node : list.children("Upgrade")) {
+        std::optional<int> car = record_xml::IntAttribute(node, "car_index");
+        std::optional<int> color = record_xml::IntAttribute(node, "car_color");
+        std::optional<int> acceleration = record_xml::IntAttribute(node, "cur_acceleration");
+        std::optional<int> braking = record_xml::IntAttribute(node, "cur_braking");
+        std::optional<int> handling = record_xml::IntAttribute(node, "cur_handling");
+        if (!car || !color || !acceleration || !braking || !handling) {
+            if (why) *why = "an upgrade number is not a whole number";
+            return std::nullopt;
+        }
+        state.Upgrades.push_back({*car, *color, record_xml::StringAttribute(node, "installed_upgrades"),
+                                  record_xml::StringAttribute(node, "installed_tuning"),
+                                  *acceleration, *braking, *handling});
+    }
+    return state;
+}
+
+} // namespace game
