@@ -18,7 +18,8 @@ std::string path(const std::string& resourcePath, const char* extension) {
 }
 
 std::optional<std::string> text(const std::string& resourcePath) {
-    std::ifstream in(path(resourcePath, ".txt"), std::ios::binary);
+    // Text resources live in their own folder, as the header says.
+    std::ifstream in(path("Text/" + resourcePath, ".txt"), std::ios::binary);
     if (!in) {
         log::warning("RESOURCES", "text resource not found: " + resourcePath);
         return std::nullopt;
