@@ -1,0 +1,84 @@
+#include "engine/platform/runner.h"
+
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/platform/platform.h"
+#include "engine/platform/replay.h"
+#include "engine/storage/files.h"
+#include "engine/storage/prefs.h"
+
+#include <SDL2/SDL.h>
+
+#include <filesystem>
+
+namespace engine {
+
+namespace {
+std::string defaultDataDir() {
+    char* p = SDL_GetPrefPath("Oncoming", "oncoming");
+    if (!p) return (std::filesystem::temp_directory_path() / "oncoming").string();
+    std::string s = p;
+    SDL_free(p);
+    while (!s.empty() && s.back() == '/') s.pop_back();
+    return s;
+}
+} // namespace
+
+int run(const RunOptions& o, const RunHooks& hooks) {
+    files::setDataDir(o.dataDir.empty() ? defaultDataDir() : o.dataDir);
+    log::openFile(files::dataDir() + "/oncoming.log");
+    Prefs::open(files::dataDir() + "/prefs.db");
+    if (o.seeded) Random::seed(o.seed);
+
+    std::unique_ptr<Platform> platform = (o.headless && o.screenshot.empty()) ? makeHeadlessPlatform() : makeSdlPlatform();
+    if (!platform->init(PlatformConfig{})) {
+        log::error("MAIN", "the window or its OpenGL context could not be created; try --headless");
+        Prefs::close();
+        return 2;
+    }
+    int code = 0;
+    {
+        World world;
+        world.setPlatform(platform.get());
+        if (!platform->headless()) world.setAudio(makeSdlAudioDevice());
+        InputReplay replay;
+        if (!o.replay.empty() && !replay.load(o.replay)) code = 1;
+        InputRecorder recorder;
+        if (hooks.setup) hooks.setup(world);
+        if (!world.loadSceneNow(o.scene)) {
+            log::error("MAIN", "first scene \"" + o.scene + "\" did not load");
+            code = 1;
+        } else {
+            bool fixed = o.headless || !o.screenshot.empty() || !o.replay.empty();
+            double last = platform->now();
+            bool shotTaken = false;
+            while (true) {
+                world.input().beginFrame();
+                if (!platform->pumpEvents(world.input())) break;
+                if (replay.loaded()) replay.apply(world.time().frameCount, world.input());
+                if (hooks.beforeFrame) hooks.beforeFrame(world);
+                if (!o.record.empty()) recorder.capture(world.time().frameCount, world.input());
+                double now = platform->now();
+                float dt = fixed ? o.fixedDelta : float(now - last);
+                last = now;
+                world.frame(dt);
+                if (!o.screenshot.empty() && !shotTaken && world.time().realtime >= o.screenshotAt) {
+                    // One more frame so the picture shows the state at that moment.
+                    shotTaken = true;
+                    if (!platform->saveScreenshot(o.screenshot)) code = 1;
+                    else log::info("MAIN", "screenshot written to " + o.screenshot);
+                    break;
+                }
+                if (o.seconds > 0 && world.time().realtime >= o.seconds) break;
+                if (o.maxFrames > 0 && world.time().frameCount >= o.maxFrames) break;
+            }
+        }
+        if (!o.record.empty()) recorder.save(o.record);
+        if (hooks.finish) hooks.finish(world);
+    }
+    Prefs::close();
+    log::closeFile();
+    return code;
+}
+
+} // namespace engine
