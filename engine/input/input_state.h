@@ -12,6 +12,7 @@ enum class Key { Left, Right, Up, Down, Back, Camera, Fire, Pause, Count };
 struct PointerEvent {
     enum class Type { Press, Release, Drag } type = Type::Press;
     Vec2 position{0};   // window pixels, top-left origin
+    int id = 0;         // which pointer: 0 the mouse, 1.. one per finger (two thumbs on two pedals)
 };
 
 struct InputState {
@@ -26,8 +27,8 @@ struct InputState {
     bool pointerDown = false;
     std::array<PointerEvent, 16> events{};
     int eventCount = 0;
-    void addEvent(PointerEvent::Type t, Vec2 p) {
-        if (eventCount < int(events.size())) events[size_t(eventCount++)] = {t, p};
+    void addEvent(PointerEvent::Type t, Vec2 p, int id = 0) {
+        if (eventCount < int(events.size())) events[size_t(eventCount++)] = {t, p, id};
     }
     void beginFrame() { pressed.fill(false); eventCount = 0; }
 };

@@ -1,5 +1,13 @@
 #pragma once
 // What a mesh is made of, as data: a primitive with its size and offset, or an OBJ file.
+//   Box       size = extents along x, y, z.
+//   Cylinder  size.y = length along the axis, size.x / size.z = diameters across it (before the
+//             axis turn: axis 0 lays it along x, 2 along z).
+//   Wedge     a box whose top slopes: full height at the −z end, zero height at the +z end.
+//   Plane     in the xz plane, facing +y (size.x × size.z).
+//   Quad      in the xy plane, facing −z (size.x × size.y): sprites and blob shadows.
+//   Sphere    an ellipsoid with diameters size.
+//   Obj       assets/<objPath>.obj, its coordinates multiplied by size.
 #include "engine/core/math.h"
 
 #include <string>

@@ -1,0 +1,119 @@
+#include "engine/render/gl_caches.h"
+
+#include "engine/core/log.h"
+#include "engine/render/image.h"
+#include "engine/render/mesh_builder.h"
+
+#include <cstring>
+#include <functional>
+
+namespace engine::render {
+namespace {
+
+void hashMix(size_t& h, size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); }
+size_t floatBits(float f) {
+    if (f == 0.0f) f = 0.0f;  // −0 and +0 are the same shape
+    std::uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
+GLuint uploadTexture(const Image& img) {
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    return t;
+}
+
+} // namespace
+
+size_t MeshCache::KeyHash::operator()(const Key& k) const {
+    size_t h = size_t(k.desc.primitive);
+    for (float f : {k.desc.size.x, k.desc.size.y, k.desc.size.z, k.desc.offset.x, k.desc.offset.y, k.desc.offset.z})
+        hashMix(h, floatBits(f));
+    hashMix(h, size_t(k.desc.segments));
+    hashMix(h, size_t(k.desc.axis));
+    hashMix(h, size_t(k.smooth));
+    if (!k.desc.objPath.empty()) hashMix(h, std::hash<std::string>{}(k.desc.objPath));
+    return h;
+}
+
+MeshCache::~MeshCache() {
+    for (auto& [key, m] : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+    }
+}
+
+const GpuMesh& MeshCache::get(const MeshDesc& desc, bool smooth, GLuint instanceBuffer) {
+    // Box-like shapes have flat faces whatever the material says; one copy serves both.
+    bool round = desc.primitive == Primitive::Cylinder || desc.primitive == Primitive::Sphere ||
+                 desc.primitive == Primitive::Obj;
+    Key key{desc, smooth && round};
+    auto it = meshes_.find(key);
+    if (it != meshes_.end()) return it->second;
+
+    MeshData data = buildMesh(desc, key.smooth);
+    GpuMesh m;
+    m.vertexCount = GLsizei(data.vertices.size());
+    glGenVertexArrays(1, &m.vao);
+    glGenBuffers(1, &m.vbo);
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(), GL_STATIC_DRAW);
+    const GLsizei stride = sizeof(MeshVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    for (GLuint loc = 3; loc <= 9; ++loc) {
+        glEnableVertexAttribArray(loc);
+        glVertexAttribDivisor(loc, 1);
+    }
+    glBindVertexArray(0);
+    return meshes_.emplace(std::move(key), m).first->second;
+}
+
+TextureCache::~TextureCache() {
+    for (auto& [path, t] : textures_)
+        if (t != magenta_ && t != white_) glDeleteTextures(1, &t);
+    glDeleteTextures(1, &white_);
+    glDeleteTextures(1, &magenta_);
+}
+
+void TextureCache::init() {
+    white_ = uploadTexture(Image{1, 1, {255, 255, 255, 255}});
+    magenta_ = uploadTexture(Image{1, 1, {255, 0, 255, 255}});
+}
+
+GLuint TextureCache::get(const std::string& resourcePath) {
+    if (resourcePath.empty()) return white_;
+    auto it = textures_.find(resourcePath);
+    if (it != textures_.end()) return it->second;
+    std::string error;
+    auto img = loadImage(resourcePath, &error);
+    GLuint t = magenta_;
+    if (img) t = uploadTexture(*img);
+    else log::warning("TEXTURE", "missing texture '" + resourcePath + "' (" + error + "), drawing magenta");
+    textures_.emplace(resourcePath, t);
+    return t;
+}
+
+void TextureCache::unload(const std::string& resourcePath) {
+    auto it = textures_.find(resourcePath);
+    if (it == textures_.end()) return;
+    if (it->second != magenta_) glDeleteTextures(1, &it->second);
+    textures_.erase(it);
+}
+
+} // namespace engine::render

@@ -1,0 +1,59 @@
+#pragma once
+// GPU copies of meshes and textures, built on first use and shared by every item that asks
+// for the same shape (by MeshDesc value) or the same texture (by resource path).
+#include "engine/render/mesh_desc.h"
+
+#include <epoxy/gl.h>
+
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace engine::render {
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0;
+    GLsizei vertexCount = 0;
+};
+
+class MeshCache {
+public:
+    MeshCache() = default;
+    ~MeshCache();
+    MeshCache(const MeshCache&) = delete;
+    MeshCache& operator=(const MeshCache&) = delete;
+    // The mesh for the shape; its VAO reads instance attributes from `instanceBuffer`.
+    const GpuMesh& get(const MeshDesc& desc, bool smooth, GLuint instanceBuffer);
+    size_t size() const { return meshes_.size(); }
+
+private:
+    struct Key {
+        MeshDesc desc;
+        bool smooth;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash { size_t operator()(const Key& k) const; };
+    std::unordered_map<Key, GpuMesh, KeyHash> meshes_;
+};
+
+class TextureCache {
+public:
+    TextureCache() = default;
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+    void init();
+    // The texture for a resource path ("" = plain white). A missing one is logged once and
+    // answered with the magenta fallback.
+    GLuint get(const std::string& resourcePath);
+    GLuint white() const { return white_; }
+    GLuint fallback() const { return magenta_; }
+    // Frees one texture (a sprite unloaded on request); the next get() loads it afresh.
+    void unload(const std::string& resourcePath);
+
+private:
+    std::unordered_map<std::string, GLuint> textures_;
+    GLuint white_ = 0, magenta_ = 0;
+};
+
+} // namespace engine::render

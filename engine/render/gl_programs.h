@@ -1,0 +1,172 @@
+#pragma once
+// Shader sources. Kept to what GLSL ES 3.00 also accepts: in/out, texture(), gl_VertexID,
+// dynamic loops over uniform arrays, no geometry stages and no derivatives.
+
+namespace engine::render::shaders {
+
+inline constexpr int kMaxLights = 8;
+
+// Per-instance attributes 3..9: model matrix columns, colour, emission (w = unlit), uv scale.
+inline constexpr const char* kMeshVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+layout(location = 7) in vec4 iColor;
+layout(location = 8) in vec4 iEmission;
+layout(location = 9) in vec4 iUvScale;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vEmission;
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 world = model * vec4(aPos, 1.0);
+    vWorld = world.xyz;
+    // Inverse transpose keeps normals right under non-uniform scale (long flat car bodies).
+    vNormal = transpose(inverse(mat3(model))) * aNormal;
+    vUv = aUv * iUvScale.xy;
+    vColor = iColor;
+    vEmission = iEmission;
+    gl_Position = uViewProj * world;
+}
+)";
+
+inline constexpr const char* kMeshFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vEmission;
+uniform sampler2D uTex;
+uniform vec3 uCamPos;
+uniform vec3 uAmbient;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform int uLightCount;
+uniform vec4 uLightPos[8];    // xyz, range
+uniform vec4 uLightColor[8];  // rgb × intensity, cos of the inner cone
+uniform vec4 uLightDir[8];    // travel direction, cos of the outer cone (−2 for point lights)
+uniform vec4 uFogColor;       // rgb, w = enabled
+uniform vec2 uFogRange;       // start, end
+out vec4 fragColor;
+void main() {
+    vec4 base = texture(uTex, vUv) * vColor;
+    vec3 rgb = base.rgb;
+    if (vEmission.w < 0.5) {
+        vec3 n = normalize(vNormal);
+        vec3 light = uAmbient + uSunColor * max(dot(n, -uSunDir), 0.0);
+        for (int i = 0; i < uLightCount; ++i) {
+            vec3 d = uLightPos[i].xyz - vWorld;
+            float dist = length(d);
+            vec3 l = d / max(dist, 1e-4);
+            float att = clamp(1.0 - dist / uLightPos[i].w, 0.0, 1.0);
+            float spot = smoothstep(uLightDir[i].w, uLightColor[i].w, dot(-l, uLightDir[i].xyz));
+            light += uLightColor[i].rgb * (max(dot(n, l), 0.0) * att * att * spot);
+        }
+        rgb *= light;
+    }
+    rgb += vEmission.rgb;
+    if (uFogColor.w > 0.5) {
+        float dist = length(vWorld - uCamPos);
+        float f = clamp((uFogRange.y - dist) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
+        rgb = mix(uFogColor.rgb, rgb, f);
+    }
+    fragColor = vec4(rgb, base.a);
+}
+)";
+
+// A triangle that covers the screen, from gl_VertexID alone.
+inline constexpr const char* kFullscreenVertex = R"(
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);  // on the far plane: the sky fills what meshes left empty
+}
+)";
+
+inline constexpr const char* kSkyFragment = R"(
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uCamPos;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform float uStars;
+uniform vec4 uFogColor;
+out vec4 fragColor;
+float hash(vec3 p) {
+    p = fract(p * 0.3183099 + vec3(0.71, 0.113, 0.419));
+    p *= 17.0;
+    return fract(p.x * p.y * p.z * (p.x + p.y + p.z));
+}
+void main() {
+    vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(far.xyz / far.w - uCamPos);
+    float e = dir.y;
+    vec3 c = e >= 0.0 ? mix(uHorizon, uZenith, smoothstep(0.0, 1.0, sqrt(e)))
+                      : mix(uHorizon, uGround, clamp(-e * 6.0, 0.0, 1.0));
+    if (uStars > 0.0 && e > 0.0) {
+        vec3 q = dir * 160.0;
+        vec3 cell = floor(q);
+        if (hash(cell) > 0.97) {
+            vec3 star = cell + 0.5 + (vec3(hash(cell + 1.7), hash(cell + 3.1), hash(cell + 5.3)) - 0.5) * 0.5;
+            float b = smoothstep(0.45, 0.0, length(q - star)) * (0.4 + 0.6 * hash(cell + 9.1));
+            c += vec3(b * uStars * smoothstep(0.02, 0.25, e));
+        }
+    }
+    if (uFogColor.w > 0.5) c = mix(c, uFogColor.rgb, 1.0 - smoothstep(0.0, 0.18, abs(e)));
+    fragColor = vec4(c, 1.0);
+}
+)";
+
+// Grey tone: every channel the same luminance, so R = G = B exactly.
+inline constexpr const char* kGreyFragment = R"(
+in vec2 vNdc;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() {
+    vec3 c = texelFetch(uTex, ivec2(gl_FragCoord.xy), 0).rgb;
+    float l = dot(c, vec3(0.299, 0.587, 0.114));
+    fragColor = vec4(l, l, l, 1.0);
+}
+)";
+
+inline constexpr const char* kUiVertex = R"(
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aMode;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+out float vMode;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vMode = aMode;
+    gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+// Mode 1 samples a glyph atlas page, whose single channel is coverage.
+inline constexpr const char* kUiFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in float vMode;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() {
+    vec4 t = texture(uTex, vUv);
+    if (vMode > 0.5) t = vec4(1.0, 1.0, 1.0, t.r);
+    fragColor = t * vColor;
+}
+)";
+
+} // namespace engine::render::shaders

@@ -1,0 +1,372 @@
+#include "engine/render/gl_renderer.h"
+
+#include "engine/core/log.h"
+#include "engine/render/gl_caches.h"
+#include "engine/render/gl_programs.h"
+#include "engine/render/gl_shader.h"
+#include "engine/render/gl_ui.h"
+
+#include <epoxy/gl.h>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numeric>
+
+namespace engine::render {
+namespace {
+
+struct Instance {
+    float model[16];
+    float color[4];
+    float emission[4];   // rgb, w = unlit
+    float uvScale[4];
+};
+
+// A colour target with a depth buffer, re-made when the drawable size changes.
+struct Target {
+    GLuint fbo = 0, color = 0, depth = 0;
+    int width = 0, height = 0;
+    void ensure(int w, int h) {
+        if (fbo && w == width && h == height) return;
+        release();
+        width = w;
+        height = h;
+        glGenTextures(1, &color);
+        glBindTexture(GL_TEXTURE_2D, color);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glGenRenderbuffers(1, &depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            log::error("RENDER", "offscreen target " + std::to_string(w) + "x" + std::to_string(h) + " is incomplete");
+    }
+    void release() {
+        if (fbo) glDeleteFramebuffers(1, &fbo);
+        if (color) glDeleteTextures(1, &color);
+        if (depth) glDeleteRenderbuffers(1, &depth);
+        fbo = color = depth = 0;
+    }
+};
+
+Vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
+
+} // namespace
+
+struct GlRenderer::Impl {
+    GlShader mesh, sky, grey;
+    MeshCache meshes;
+    TextureCache textures;
+    GlUi ui;
+    GLuint instanceBuffer = 0;
+    GLsizeiptr instanceCapacity = 0;
+    GLuint emptyVao = 0;
+    Target scene, final;
+    bool hasFrame = false;
+
+    // Per-frame scratch, kept to avoid allocations.
+    struct Entry { const GpuMesh* mesh; GLuint texture; float depth; size_t item; };
+    std::vector<Entry> opaque, transparent;
+    std::vector<Instance> instances;
+
+    struct Uniforms {
+        GLint viewProj, tex, camPos, ambient, sunDir, sunColor, lightCount, lightPos, lightColor, lightDir, fogColor, fogRange;
+    } mu{};
+
+    ~Impl() {
+        scene.release();
+        final.release();
+        if (instanceBuffer) glDeleteBuffers(1, &instanceBuffer);
+        if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
+    }
+
+    void drawCamera(const FrameData& frame, const CameraData& cam, bool first, int w, int h, Stats& stats);
+    void drawBatches(std::vector<Entry>& list, const FrameData& frame, Stats& stats);
+    void setLights(const FrameData& frame, const CameraData& cam);
+};
+
+GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
+GlRenderer::~GlRenderer() = default;
+
+bool GlRenderer::init() {
+    Impl& m = *impl_;
+    bool ok = m.mesh.build("mesh", shaders::kMeshVertex, shaders::kMeshFragment);
+    ok = m.sky.build("sky", shaders::kFullscreenVertex, shaders::kSkyFragment) && ok;
+    ok = m.grey.build("grey", shaders::kFullscreenVertex, shaders::kGreyFragment) && ok;
+    ok = m.ui.init() && ok;
+    if (!ok) return false;
+    GLuint p = m.mesh.program();
+    m.mu = {glGetUniformLocation(p, "uViewProj"), glGetUniformLocation(p, "uTex"), glGetUniformLocation(p, "uCamPos"),
+            glGetUniformLocation(p, "uAmbient"), glGetUniformLocation(p, "uSunDir"), glGetUniformLocation(p, "uSunColor"),
+            glGetUniformLocation(p, "uLightCount"), glGetUniformLocation(p, "uLightPos"), glGetUniformLocation(p, "uLightColor"),
+            glGetUniformLocation(p, "uLightDir"), glGetUniformLocation(p, "uFogColor"), glGetUniformLocation(p, "uFogRange")};
+    m.textures.init();
+    glGenBuffers(1, &m.instanceBuffer);
+    glGenVertexArrays(1, &m.emptyVao);
+    return true;
+}
+
+void GlRenderer::Impl::setLights(const FrameData& frame, const CameraData& cam) {
+    Vec3 sunDir(0, -1, 0), sunColor(0);
+    const LightData* sun = nullptr;
+    // Past eight point/spot lights, the ones nearest the camera matter most.
+    const LightData* locals[64];
+    int localCount = 0;
+    static thread_local std::vector<const LightData*> all;
+    all.clear();
+    for (const LightData& l : frame.lights) {
+        if (l.kind == LightKind::Directional) { if (!sun) sun = &l; }
+        else all.push_back(&l);
+    }
+    if (all.size() > size_t(shaders::kMaxLights)) {
+        std::partial_sort(all.begin(), all.begin() + shaders::kMaxLights, all.end(), [&](const LightData* a, const LightData* b) {
+            Vec3 da = a->position - cam.position, db = b->position - cam.position;
+            return glm::dot(da, da) < glm::dot(db, db);
+        });
+        all.resize(size_t(shaders::kMaxLights));
+    }
+    for (const LightData* l : all) locals[localCount++] = l;
+    if (sun) {
+        float len = glm::length(sun->direction);
+        sunDir = len > 1e-6f ? sun->direction / len : Vec3(0, -1, 0);
+        sunColor = rgb(sun->color) * sun->intensity;
+    }
+    float pos[4 * 8] = {}, col[4 * 8] = {}, dir[4 * 8] = {};
+    for (int i = 0; i < localCount; ++i) {
+        const LightData& l = *locals[i];
+        pos[i * 4 + 0] = l.position.x; pos[i * 4 + 1] = l.position.y; pos[i * 4 + 2] = l.position.z;
+        pos[i * 4 + 3] = std::max(l.range, 1e-3f);
+        Vec3 c = rgb(l.color) * l.intensity;
+        col[i * 4 + 0] = c.r; col[i * 4 + 1] = c.g; col[i * 4 + 2] = c.b;
+        float dl = glm::length(l.direction);
+        Vec3 d = dl > 1e-6f ? l.direction / dl : Vec3(0, 0, 1);
+        dir[i * 4 + 0] = d.x; dir[i * 4 + 1] = d.y; dir[i * 4 + 2] = d.z;
+        if (l.kind == LightKind::Spot) {
+            float half = std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f * math::kDeg2Rad;
+            dir[i * 4 + 3] = std::cos(half);
+            col[i * 4 + 3] = std::cos(half * 0.75f);  // soft edge over the outer quarter
+        } else {
+            dir[i * 4 + 3] = -2;  // every direction is inside a point light's "cone"
+            col[i * 4 + 3] = -1;
+        }
+    }
+    Vec3 ambient = rgb(frame.ambientColor) * frame.ambientIntensity;
+    glUniform3fv(mu.ambient, 1, glm::value_ptr(ambient));
+    glUniform3fv(mu.sunDir, 1, glm::value_ptr(sunDir));
+    glUniform3fv(mu.sunColor, 1, glm::value_ptr(sunColor));
+    glUniform1i(mu.lightCount, localCount);
+    glUniform4fv(mu.lightPos, 8, pos);
+    glUniform4fv(mu.lightColor, 8, col);
+    glUniform4fv(mu.lightDir, 8, dir);
+}
+
+void GlRenderer::Impl::drawBatches(std::vector<Entry>& list, const FrameData& frame, Stats& stats) {
+    if (list.empty()) return;
+    instances.resize(list.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+        const DrawItem& it = frame.items[list[i].item];
+        const MaterialData& mat = it.material;
+        Instance& in = instances[i];
+        std::memcpy(in.model, glm::value_ptr(it.model), sizeof in.model);
+        in.color[0] = mat.color.r; in.color[1] = mat.color.g; in.color[2] = mat.color.b; in.color[3] = mat.color.a;
+        in.emission[0] = mat.emission.r; in.emission[1] = mat.emission.g; in.emission[2] = mat.emission.b;
+        in.emission[3] = mat.unlit ? 1.0f : 0.0f;
+        in.uvScale[0] = mat.textureScale.x; in.uvScale[1] = mat.textureScale.y; in.uvScale[2] = in.uvScale[3] = 0;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    GLsizeiptr bytes = GLsizeiptr(instances.size() * sizeof(Instance));
+    if (bytes > instanceCapacity) {
+        instanceCapacity = std::max<GLsizeiptr>(bytes, instanceCapacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, instanceCapacity, nullptr, GL_STREAM_DRAW);
+    } else {
+        glBufferData(GL_ARRAY_BUFFER, instanceCapacity, nullptr, GL_STREAM_DRAW);  // orphan last frame's copy
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances.data());
+
+    const GLsizei stride = sizeof(Instance);
+    GLuint boundTexture = 0;
+    for (size_t start = 0; start < list.size();) {
+        size_t end = start + 1;
+        while (end < list.size() && list[end].mesh == list[start].mesh && list[end].texture == list[start].texture) ++end;
+        const GpuMesh& gm = *list[start].mesh;
+        if (gm.vertexCount > 0) {
+            glBindVertexArray(gm.vao);
+            // GL 3.3 / ES 3.0 have no base instance, so the group's slice is addressed by offset.
+            size_t base = start * sizeof(Instance);
+            for (GLuint c = 0; c < 4; ++c)
+                glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, model) + c * 16));
+            glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, color)));
+            glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, emission)));
+            glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, uvScale)));
+            if (list[start].texture != boundTexture) {
+                glBindTexture(GL_TEXTURE_2D, list[start].texture);
+                boundTexture = list[start].texture;
+            }
+            glDrawArraysInstanced(GL_TRIANGLES, 0, gm.vertexCount, GLsizei(end - start));
+            ++stats.drawCalls;
+            stats.instances += int(end - start);
+        }
+        start = end;
+    }
+    glBindVertexArray(0);
+}
+
+void GlRenderer::Impl::drawCamera(const FrameData& frame, const CameraData& cam, bool first, int w, int h, Stats& stats) {
+    const float aspect = float(w) / float(std::max(h, 1));
+    const Vec3 fwd = cam.rotation * Vec3(0, 0, 1);
+    const Vec3 up = cam.rotation * Vec3(0, 1, 0);
+    const float nearPlane = std::max(cam.nearPlane, 1e-4f);
+    const float farPlane = std::max(cam.farPlane, nearPlane * 1.001f);
+    const Mat4 view = glm::lookAtLH(cam.position, cam.position + fwd, up);
+    const Mat4 proj = glm::perspectiveLH_NO(std::clamp(cam.fieldOfView, 1.0f, 179.0f) * math::kDeg2Rad, aspect, nearPlane, farPlane);
+    const Mat4 viewProj = proj * view;
+
+    if (first) {
+        const Color& c = cam.clearColor;
+        glClearColor(c.r, c.g, c.b, c.a);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+
+    // Sort into batches: opaque by shape and texture, transparent back to front.
+    opaque.clear();
+    transparent.clear();
+    for (size_t i = 0; i < frame.items.size(); ++i) {
+        const DrawItem& it = frame.items[i];
+        if (!it.mesh) continue;
+        const GpuMesh* gm = &meshes.get(*it.mesh, it.material.smooth, instanceBuffer);
+        GLuint tex = textures.get(it.material.texture);
+        if (it.material.transparent) {
+            Vec3 centre = Vec3(it.model * Vec4(it.mesh->offset, 1));
+            transparent.push_back({gm, tex, glm::dot(centre - cam.position, fwd), i});
+        } else {
+            opaque.push_back({gm, tex, 0, i});
+        }
+    }
+    std::sort(opaque.begin(), opaque.end(), [](const Entry& a, const Entry& b) {
+        return a.mesh != b.mesh ? a.mesh < b.mesh : a.texture != b.texture ? a.texture < b.texture : a.item < b.item;
+    });
+    std::stable_sort(transparent.begin(), transparent.end(), [](const Entry& a, const Entry& b) { return a.depth > b.depth; });
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);  // outward faces are clockwise on screen in our left-handed frame
+    glDisable(GL_BLEND);
+    glActiveTexture(GL_TEXTURE0);
+
+    mesh.use();
+    glUniformMatrix4fv(mu.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform1i(mu.tex, 0);
+    glUniform3fv(mu.camPos, 1, glm::value_ptr(cam.position));
+    const FogData& fog = frame.fog;
+    glUniform4f(mu.fogColor, fog.color.r, fog.color.g, fog.color.b, fog.enabled ? 1.0f : 0.0f);
+    glUniform2f(mu.fogRange, fog.start, fog.end);
+    setLights(frame, cam);
+    drawBatches(opaque, frame, stats);
+
+    // The sky after the opaque meshes: only uncovered pixels pay for it.
+    if (first && cam.clearWithSky) {
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        sky.use();
+        Mat4 inv = glm::inverse(viewProj);
+        glUniformMatrix4fv(sky.uniform("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
+        glUniform3fv(sky.uniform("uCamPos"), 1, glm::value_ptr(cam.position));
+        glUniform3fv(sky.uniform("uZenith"), 1, glm::value_ptr(rgb(frame.sky.zenith)));
+        glUniform3fv(sky.uniform("uHorizon"), 1, glm::value_ptr(rgb(frame.sky.horizon)));
+        glUniform3fv(sky.uniform("uGround"), 1, glm::value_ptr(rgb(frame.sky.ground)));
+        glUniform1f(sky.uniform("uStars"), frame.sky.stars);
+        glUniform4f(sky.uniform("uFogColor"), fog.color.r, fog.color.g, fog.color.b, fog.enabled ? 1.0f : 0.0f);
+        glBindVertexArray(emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        ++stats.drawCalls;
+        glDepthMask(GL_TRUE);
+        glEnable(GL_CULL_FACE);
+    }
+
+    if (!transparent.empty()) {
+        mesh.use();
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        drawBatches(transparent, frame, stats);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+}
+
+void GlRenderer::render(const FrameData& frame, int width, int height) {
+    Impl& m = *impl_;
+    stats_ = {};
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    bool greyscale = std::any_of(frame.cameras.begin(), frame.cameras.end(), [](const CameraData& c) { return c.greyscale; });
+
+    m.final.ensure(width, height);
+    if (greyscale) m.scene.ensure(width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, greyscale ? m.scene.fbo : m.final.fbo);
+    glViewport(0, 0, width, height);
+    if (frame.cameras.empty()) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    for (size_t i = 0; i < frame.cameras.size(); ++i) m.drawCamera(frame, frame.cameras[i], i == 0, width, height, stats_);
+
+    if (greyscale) {
+        glBindFramebuffer(GL_FRAMEBUFFER, m.final.fbo);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
+        m.grey.use();
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, m.scene.color);
+        glUniform1i(m.grey.uniform("uTex"), 0);
+        glBindVertexArray(m.emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        ++stats_.drawCalls;
+    }
+
+    stats_.uiQuads = m.ui.draw(frame.ui, width, height, m.textures);
+
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.final.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    m.hasFrame = true;
+}
+
+bool GlRenderer::readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) {
+    Impl& m = *impl_;
+    if (!m.hasFrame) return false;
+    width = m.final.width;
+    height = m.final.height;
+    std::vector<std::uint8_t> raw(size_t(width) * size_t(height) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.final.fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    // GL's rows start at the bottom; pictures start at the top.
+    rgba.resize(raw.size());
+    const size_t row = size_t(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(rgba.data() + size_t(y) * row, raw.data() + size_t(height - 1 - y) * row, row);
+    // The window shows the picture opaque whatever alpha the materials left behind.
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    return true;
+}
+
+} // namespace engine::render

@@ -1,0 +1,37 @@
+#pragma once
+// Draws a FrameData with OpenGL 3.3 core (needs a current context). Meshes are grouped by
+// shape and texture and drawn instanced; the picture goes to an offscreen target first so that
+// the grey-tone pass and screenshots can read it, then is copied to the window.
+#include "engine/render/frame.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine::render {
+
+class GlRenderer {
+public:
+    GlRenderer();
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Builds shaders and built-in textures. False (logged) when a shader does not compile.
+    bool init();
+    // Draws the frame at the drawable size and copies it into the default framebuffer.
+    void render(const FrameData& frame, int width, int height);
+    // The last rendered picture, top row first. False before the first frame.
+    bool readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height);
+
+    struct Stats { int drawCalls = 0; int instances = 0; int uiQuads = 0; };
+    const Stats& lastStats() const { return stats_; }
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    Stats stats_;
+};
+
+} // namespace engine::render

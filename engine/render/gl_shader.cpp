@@ -1,0 +1,68 @@
+#include "engine/render/gl_shader.h"
+
+#include "engine/core/log.h"
+
+namespace engine::render {
+namespace {
+
+// The sources are written without a #version line so that a port to GLES can prefix its own.
+constexpr const char* kHeader = "#version 330 core\nprecision highp float;\n";
+
+GLuint compile(const std::string& name, GLenum stage, const char* source) {
+    GLuint s = glCreateShader(stage);
+    const char* parts[2] = {kHeader, source};
+    glShaderSource(s, 2, parts, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        GLint len = 0;
+        glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
+        std::string info(size_t(len > 0 ? len : 1), '\0');
+        glGetShaderInfoLog(s, GLsizei(info.size()), nullptr, info.data());
+        while (!info.empty() && (info.back() == '\0' || info.back() == '\n')) info.pop_back();
+        log::error("SHADER", name + (stage == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)") +
+                                 " failed to compile: " + info);
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+} // namespace
+
+GlShader::~GlShader() {
+    if (program_) glDeleteProgram(program_);
+}
+
+bool GlShader::build(const std::string& name, const char* vertexSource, const char* fragmentSource) {
+    if (program_) { glDeleteProgram(program_); program_ = 0; }
+    GLuint vs = compile(name, GL_VERTEX_SHADER, vertexSource);
+    GLuint fs = vs ? compile(name, GL_FRAGMENT_SHADER, fragmentSource) : 0;
+    if (!vs || !fs) {
+        if (vs) glDeleteShader(vs);
+        return false;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        GLint len = 0;
+        glGetProgramiv(p, GL_INFO_LOG_LENGTH, &len);
+        std::string info(size_t(len > 0 ? len : 1), '\0');
+        glGetProgramInfoLog(p, GLsizei(info.size()), nullptr, info.data());
+        while (!info.empty() && (info.back() == '\0' || info.back() == '\n')) info.pop_back();
+        log::error("SHADER", name + " failed to link: " + info);
+        glDeleteProgram(p);
+        return false;
+    }
+    program_ = p;
+    return true;
+}
+
+} // namespace engine::render

@@ -1,0 +1,121 @@
+#include "engine/render/gl_ui.h"
+
+#include "engine/render/gl_programs.h"
+
+#include <cstddef>
+
+namespace engine::render {
+
+GlUi::~GlUi() {
+    for (Page& p : pages_) glDeleteTextures(1, &p.texture);
+    glDeleteBuffers(1, &vbo_);
+    glDeleteVertexArrays(1, &vao_);
+}
+
+bool GlUi::init() {
+    if (!shader_.build("ui", shaders::kUiVertex, shaders::kUiFragment)) return false;
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    const GLsizei stride = sizeof(Vertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, r)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, mode)));
+    glBindVertexArray(0);
+    return true;
+}
+
+void GlUi::quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, const Color& c, float mode) {
+    Vertex a{x0, y0, u0, v0, c.r, c.g, c.b, c.a, mode}, b{x1, y0, u1, v0, c.r, c.g, c.b, c.a, mode};
+    Vertex d{x0, y1, u0, v1, c.r, c.g, c.b, c.a, mode}, e{x1, y1, u1, v1, c.r, c.g, c.b, c.a, mode};
+    vertices_.insert(vertices_.end(), {a, b, e, a, e, d});
+    ++quads_;
+}
+
+void GlUi::use(GLuint texture) {
+    if (texture == current_) return;
+    flush();
+    current_ = texture;
+}
+
+void GlUi::flush() {
+    if (vertices_.empty()) return;
+    glBindTexture(GL_TEXTURE_2D, current_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(Vertex)), vertices_.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertices_.size()));
+    vertices_.clear();
+}
+
+GLuint GlUi::pageTexture(int index) {
+    const auto& pages = atlasPages();
+    while (pages_.size() < pages.size()) {
+        Page p;
+        glGenTextures(1, &p.texture);
+        glBindTexture(GL_TEXTURE_2D, p.texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kAtlasPageSize, kAtlasPageSize, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+        // Glyphs are drawn at their rasterised size, so nearest keeps them sharp.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        pages_.push_back(p);
+    }
+    Page& p = pages_[size_t(index)];
+    const AtlasPage& src = *pages[size_t(index)];
+    if (p.version != src.version) {
+        glBindTexture(GL_TEXTURE_2D, p.texture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kAtlasPageSize, kAtlasPageSize, GL_RED, GL_UNSIGNED_BYTE, src.alpha.data());
+        p.version = src.version;
+        current_ = 0;  // the binding changed under the batch
+    }
+    return p.texture;
+}
+
+int GlUi::draw(const std::vector<UiItem>& items, int width, int height, TextureCache& textures) {
+    quads_ = 0;
+    if (items.empty()) return 0;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    shader_.use();
+    glUniform2f(shader_.uniform("uScreen"), float(width), float(height));
+    glUniform1i(shader_.uniform("uTex"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    current_ = 0;
+    for (const UiItem& item : items) {
+        const UiRect& r = item.rect;
+        if (item.kind == UiItem::Kind::Image) {
+            use(textures.get(item.sprite));
+            // Images are stored bottom row first: the rect's top takes v = 1.
+            quad(r.x, r.y, r.x + r.w, r.y + r.h, 0, 1, 1, 0, item.color, 0);
+        } else {
+            glyphs_.clear();
+            layoutText(item.text, item.fontSize, item.bold, item.align, r, glyphs_);
+            for (const TextQuad& g : glyphs_) {
+                // A page upload mid-batch must not hit the texture a pending batch still uses.
+                if (size_t(g.page) >= pages_.size() || pages_[size_t(g.page)].version != atlasPages()[size_t(g.page)]->version) {
+                    flush();
+                    pageTexture(g.page);
+                }
+                use(pages_[size_t(g.page)].texture);
+                quad(g.x0, g.y0, g.x1, g.y1, g.u0, g.v0, g.u1, g.v1, item.color, 1);
+            }
+        }
+    }
+    flush();
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    return quads_;
+}
+
+} // namespace engine::render

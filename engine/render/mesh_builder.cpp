@@ -1,0 +1,262 @@
+#include "engine/render/mesh_builder.h"
+
+#include "engine/core/log.h"
+#include "engine/core/resources_text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace engine::render {
+namespace {
+
+struct Builder {
+    MeshData mesh;
+
+    // Adds a triangle whose face points along `outward`; the winding is fixed up to match.
+    void tri(MeshVertex a, MeshVertex b, MeshVertex c, const Vec3& outward) {
+        Vec3 n = glm::cross(b.position - a.position, c.position - a.position);
+        if (glm::dot(n, n) < 1e-14f) return;  // degenerate (sphere poles)
+        if (glm::dot(n, outward) < 0) std::swap(b, c);
+        mesh.vertices.push_back(a);
+        mesh.vertices.push_back(b);
+        mesh.vertices.push_back(c);
+    }
+
+    // A rectangle centred at c spanning ±r and ±u; uv (0,0) at −r−u. Seen from outside, r is
+    // screen-right and u screen-up, so textures read the right way round.
+    void quad(const Vec3& c, const Vec3& n, const Vec3& r, const Vec3& u) {
+        MeshVertex v00{c - r - u, n, {0, 0}}, v10{c + r - u, n, {1, 0}};
+        MeshVertex v11{c + r + u, n, {1, 1}}, v01{c - r + u, n, {0, 1}};
+        tri(v00, v10, v11, n);
+        tri(v00, v11, v01, n);
+    }
+};
+
+void buildBox(Builder& b, const Vec3& h) {
+    const Vec3 X(1, 0, 0), Y(0, 1, 0), Z(0, 0, 1);
+    // Right vector = cross(n, up) in our left-handed frame.
+    b.quad(-Z * h.z, -Z, X * h.x, Y * h.y);    // front (faces the camera looking along +z)
+    b.quad(Z * h.z, Z, -X * h.x, Y * h.y);     // back
+    b.quad(X * h.x, X, Z * h.z, Y * h.y);      // right
+    b.quad(-X * h.x, -X, -Z * h.z, Y * h.y);   // left
+    b.quad(Y * h.y, Y, X * h.x, Z * h.z);      // top
+    b.quad(-Y * h.y, -Y, X * h.x, -Z * h.z);   // bottom
+}
+
+// Full height at the −z end, sloping down to zero height at the +z end (a ramp, a windscreen).
+void buildWedge(Builder& b, const Vec3& h) {
+    const Vec3 X(1, 0, 0), Y(0, 1, 0), Z(0, 0, 1);
+    b.quad(-Z * h.z, -Z, X * h.x, Y * h.y);    // the tall end
+    b.quad(-Y * h.y, -Y, X * h.x, -Z * h.z);   // bottom
+    Vec3 slopeN = glm::normalize(Vec3(0, h.z, h.y));
+    Vec3 slopeUp = glm::normalize(Vec3(0, h.y, -h.z)) * std::sqrt(h.y * h.y + h.z * h.z);
+    b.quad(Vec3(0), slopeN, -X * h.x, slopeUp);
+    for (float s : {-1.0f, 1.0f}) {
+        Vec3 n = X * s;
+        MeshVertex p0{{s * h.x, -h.y, -h.z}, n, {0, 0}};
+        MeshVertex p1{{s * h.x, h.y, -h.z}, n, {0, 1}};
+        MeshVertex p2{{s * h.x, -h.y, h.z}, n, {1, 0}};
+        b.tri(p0, p1, p2, n);
+    }
+}
+
+void buildCylinder(Builder& b, const Vec3& size, int segments, int axis) {
+    const int n = std::clamp(segments, 3, 256);
+    const float rx = size.x * 0.5f, rz = size.z * 0.5f, hy = size.y * 0.5f;
+    auto ring = [&](int i) {
+        float a = 2 * math::kPi * float(i % n) / float(n);
+        return Vec2(std::cos(a), std::sin(a));
+    };
+    auto sideNormal = [&](Vec2 cs) {
+        return glm::normalize(Vec3(cs.x / std::max(rx, 1e-6f), 0, cs.y / std::max(rz, 1e-6f)));
+    };
+    for (int i = 0; i < n; ++i) {
+        Vec2 c0 = ring(i), c1 = ring(i + 1);
+        Vec3 n0 = sideNormal(c0), n1 = sideNormal(c1);
+        float u0 = float(i) / float(n), u1 = float(i + 1) / float(n);
+        MeshVertex a{{rx * c0.x, -hy, rz * c0.y}, n0, {u0, 0}};
+        MeshVertex bb{{rx * c1.x, -hy, rz * c1.y}, n1, {u1, 0}};
+        MeshVertex c{{rx * c1.x, hy, rz * c1.y}, n1, {u1, 1}};
+        MeshVertex d{{rx * c0.x, hy, rz * c0.y}, n0, {u0, 1}};
+        Vec3 out = glm::normalize(n0 + n1);
+        b.tri(a, bb, c, out);
+        b.tri(a, c, d, out);
+        for (float s : {-1.0f, 1.0f}) {
+            Vec3 cn(0, s, 0);
+            MeshVertex m{{0, s * hy, 0}, cn, {0.5f, 0.5f}};
+            MeshVertex e0{{rx * c0.x, s * hy, rz * c0.y}, cn, {0.5f + 0.5f * c0.x, 0.5f + 0.5f * c0.y}};
+            MeshVertex e1{{rx * c1.x, s * hy, rz * c1.y}, cn, {0.5f + 0.5f * c1.x, 0.5f + 0.5f * c1.y}};
+            b.tri(m, e0, e1, cn);
+        }
+    }
+    if (axis == 0 || axis == 2) {
+        // Swapping two axes mirrors the shape, so every triangle's winding flips back.
+        auto swapAxes = [axis](Vec3 v) { return axis == 0 ? Vec3(v.y, v.x, v.z) : Vec3(v.x, v.z, v.y); };
+        auto& vs = b.mesh.vertices;
+        for (auto& v : vs) { v.position = swapAxes(v.position); v.normal = swapAxes(v.normal); }
+        for (size_t i = 0; i + 2 < vs.size(); i += 3) std::swap(vs[i + 1], vs[i + 2]);
+    }
+}
+
+void buildSphere(Builder& b, const Vec3& size, int segments) {
+    const int lon = std::clamp(segments, 3, 256);
+    const int lat = std::max(2, lon / 2);
+    const Vec3 r = size * 0.5f;
+    auto vertex = [&](int i, int j) {
+        float theta = -math::kPi / 2 + math::kPi * float(j) / float(lat);
+        float phi = 2 * math::kPi * float(i % lon) / float(lon);
+        Vec3 unit(std::cos(theta) * std::cos(phi), std::sin(theta), std::cos(theta) * std::sin(phi));
+        Vec3 p = unit * r;
+        Vec3 n = glm::normalize(unit / glm::max(r, Vec3(1e-6f)));
+        return MeshVertex{p, n, {float(i) / float(lon), float(j) / float(lat)}};
+    };
+    for (int j = 0; j < lat; ++j) {
+        for (int i = 0; i < lon; ++i) {
+            MeshVertex a = vertex(i, j), bb = vertex(i + 1, j), c = vertex(i + 1, j + 1), d = vertex(i, j + 1);
+            b.tri(a, bb, c, (a.position + bb.position + c.position));
+            b.tri(a, c, d, (a.position + c.position + d.position));
+        }
+    }
+}
+
+void flatten(MeshData& m) {
+    auto& vs = m.vertices;
+    for (size_t i = 0; i + 2 < vs.size(); i += 3) {
+        Vec3 n = glm::cross(vs[i + 1].position - vs[i].position, vs[i + 2].position - vs[i].position);
+        float len = glm::length(n);
+        if (len < 1e-12f) continue;
+        n /= len;
+        vs[i].normal = vs[i + 1].normal = vs[i + 2].normal = n;
+    }
+}
+
+// OBJ index (1-based, or negative from the end) to a 0-based one; −1 when out of range.
+int objIndex(long v, size_t count) {
+    long i = v > 0 ? v - 1 : long(count) + v;
+    return (v != 0 && i >= 0 && i < long(count)) ? int(i) : -1;
+}
+
+} // namespace
+
+MeshData parseObj(const std::string& text, const std::string& name, bool smooth) {
+    std::vector<Vec3> positions, normals;
+    std::vector<Vec2> uvs;
+    struct Corner { int p, t, n; };
+    std::vector<Corner> corners;  // three per triangle
+    std::istringstream in(text);
+    std::string line;
+    int lineNo = 0, badLines = 0;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        std::istringstream ls(line);
+        std::string tag;
+        if (!(ls >> tag) || tag[0] == '#') continue;
+        if (tag == "v" || tag == "vn") {
+            Vec3 v;
+            if (!(ls >> v.x >> v.y >> v.z)) { ++badLines; continue; }
+            (tag == "v" ? positions : normals).push_back(v);
+        } else if (tag == "vt") {
+            Vec2 t;
+            if (!(ls >> t.x >> t.y)) { ++badLines; continue; }
+            uvs.push_back(t);
+        } else if (tag == "f") {
+            std::vector<Corner> poly;
+            std::string tok;
+            bool ok = true;
+            while (ls >> tok) {
+                Corner c{-1, -1, -1};
+                long vals[3] = {0, 0, 0};
+                int field = 0;
+                size_t start = 0;
+                for (size_t k = 0; k <= tok.size() && field < 3; ++k) {
+                    if (k == tok.size() || tok[k] == '/') {
+                        if (k > start) {
+                            try { vals[field] = std::stol(tok.substr(start, k - start)); } catch (...) { ok = false; }
+                        }
+                        ++field;
+                        start = k + 1;
+                    }
+                }
+                c.p = objIndex(vals[0], positions.size());
+                c.t = vals[1] ? objIndex(vals[1], uvs.size()) : -1;
+                c.n = vals[2] ? objIndex(vals[2], normals.size()) : -1;
+                if (c.p < 0 || (vals[1] && c.t < 0) || (vals[2] && c.n < 0)) ok = false;
+                poly.push_back(c);
+            }
+            if (!ok || poly.size() < 3) { ++badLines; continue; }
+            for (size_t k = 1; k + 1 < poly.size(); ++k) {
+                corners.push_back(poly[0]);
+                corners.push_back(poly[k]);
+                corners.push_back(poly[k + 1]);
+            }
+        }
+        // o, g, s, usemtl, mtllib: grouping and materials come from our own data, not the file.
+    }
+    if (badLines > 0)
+        log::warning("MESH", name + ": skipped " + std::to_string(badLines) + " malformed OBJ line(s)");
+
+    MeshData mesh;
+    mesh.vertices.reserve(corners.size());
+    for (const Corner& c : corners) {
+        MeshVertex v{positions[size_t(c.p)], Vec3(0), Vec2(0)};
+        if (c.t >= 0) v.uv = uvs[size_t(c.t)];
+        if (c.n >= 0) v.normal = normals[size_t(c.n)];
+        mesh.vertices.push_back(v);
+    }
+    if (smooth) {
+        // Corners without a file normal take the average of the faces around their position.
+        std::vector<Vec3> accum(positions.size(), Vec3(0));
+        for (size_t i = 0; i + 2 < corners.size(); i += 3) {
+            const auto& vs = mesh.vertices;
+            Vec3 n = glm::cross(vs[i + 1].position - vs[i].position, vs[i + 2].position - vs[i].position);
+            for (size_t k = 0; k < 3; ++k) accum[size_t(corners[i + k].p)] += n;
+        }
+        for (size_t i = 0; i < corners.size(); ++i) {
+            if (corners[i].n >= 0) continue;
+            Vec3 n = accum[size_t(corners[i].p)];
+            float len = glm::length(n);
+            mesh.vertices[i].normal = len > 1e-12f ? n / len : Vec3(0, 1, 0);
+        }
+    } else {
+        flatten(mesh);
+    }
+    return mesh;
+}
+
+MeshData buildMesh(const MeshDesc& desc, bool smooth) {
+    Builder b;
+    const Vec3 h = desc.size * 0.5f;
+    switch (desc.primitive) {
+    case Primitive::Box: buildBox(b, h); break;
+    case Primitive::Wedge: buildWedge(b, h); break;
+    case Primitive::Cylinder: buildCylinder(b, desc.size, desc.segments, desc.axis); break;
+    case Primitive::Sphere: buildSphere(b, desc.size, desc.segments); break;
+    case Primitive::Plane: b.quad(Vec3(0), Vec3(0, 1, 0), Vec3(h.x, 0, 0), Vec3(0, 0, h.z)); break;
+    case Primitive::Quad: b.quad(Vec3(0), Vec3(0, 0, -1), Vec3(h.x, 0, 0), Vec3(0, h.y, 0)); break;
+    case Primitive::Obj: {
+        std::string file = resources::path(desc.objPath, ".obj");
+        std::ifstream in(file, std::ios::binary);
+        if (!in) {
+            log::warning("MESH", "OBJ file not found: " + file);
+            return {};
+        }
+        std::ostringstream s;
+        s << in.rdbuf();
+        b.mesh = parseObj(s.str(), desc.objPath, smooth);
+        // Scale the file's units by size, like the primitives' extents.
+        for (auto& v : b.mesh.vertices) {
+            v.position *= desc.size;
+            v.normal = glm::normalize(v.normal / glm::max(glm::abs(desc.size), Vec3(1e-6f)) * glm::sign(desc.size));
+        }
+        break;
+    }
+    }
+    if (!smooth && desc.primitive != Primitive::Obj) flatten(b.mesh);
+    for (auto& v : b.mesh.vertices) v.position += desc.offset;
+    return std::move(b.mesh);
+}
+
+} // namespace engine::render

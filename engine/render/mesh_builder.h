@@ -1,0 +1,34 @@
+#pragma once
+// CPU geometry for a MeshDesc: a plain triangle list (no index buffer) with normals and UVs.
+// No GL here, so the shapes can be checked in GL-free tests.
+//
+// Winding: each triangle (a, b, c) has cross(b − a, c − a) pointing out of the shape. In our
+// left-handed frame such a triangle appears clockwise on screen, so the renderer culls with
+// glFrontFace(GL_CW).
+#include "engine/render/mesh_desc.h"
+
+#include <vector>
+
+namespace engine::render {
+
+struct MeshVertex {
+    Vec3 position;
+    Vec3 normal;
+    Vec2 uv;
+};
+
+struct MeshData {
+    std::vector<MeshVertex> vertices;   // three per triangle
+    bool empty() const { return vertices.empty(); }
+};
+
+// Builds the shape. Flat shading gives every triangle its own face normal (the low-poly look);
+// smooth keeps the shape's vertex normals (round shapes, OBJ normals). An OBJ that cannot be
+// read is logged and gives an empty mesh.
+MeshData buildMesh(const MeshDesc& desc, bool smooth);
+
+// Parses OBJ text (v, vn, vt, f; polygons are fanned into triangles, negative indices count
+// from the end). `name` only labels log lines.
+MeshData parseObj(const std::string& text, const std::string& name, bool smooth);
+
+} // namespace engine::render

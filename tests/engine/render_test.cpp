@@ -1,0 +1,246 @@
+// The GL pipeline end to end, drawn offscreen (SDL_VIDEODRIVER=offscreen) and read back through
+// a screenshot. Where no GL context can be made the tests skip.
+#include "engine/core/log.h"
+#include "engine/platform/platform.h"
+#include "engine/render/gl_shader.h"
+
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+namespace engine {
+namespace {
+
+constexpr int kW = 320, kH = 180;
+
+struct Rgb { int r, g, b; };
+
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<unsigned char> px;
+    Rgb at(int x, int y) const {
+        const unsigned char* p = &px[(size_t(y) * size_t(w) + size_t(x)) * 4];
+        return {p[0], p[1], p[2]};
+    }
+};
+
+class RenderTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        platform_ = makeSdlPlatform();
+        PlatformConfig cfg;
+        cfg.width = kW;
+        cfg.height = kH;
+        cfg.vsync = false;
+        if (!platform_->init(cfg)) platform_.reset();
+    }
+    static void TearDownTestSuite() { platform_.reset(); }
+    void SetUp() override {
+        if (!platform_) GTEST_SKIP() << "no OpenGL 3.3 context offscreen on this machine";
+    }
+
+    static CameraData camera() {
+        CameraData c;
+        c.position = {0, 0, -10};   // looking along +z, y up
+        c.clearWithSky = false;
+        c.clearColor = {0, 0, 0, 1};
+        return c;
+    }
+    static DrawItem box(const MeshDesc* mesh, Vec3 at, Color color, bool unlit = true) {
+        DrawItem d;
+        d.mesh = mesh;
+        d.model = glm::translate(Mat4(1), at);
+        d.material.color = color;
+        d.material.unlit = unlit;
+        return d;
+    }
+    Picture draw(const FrameData& frame) {
+        platform_->render(frame);
+        auto file = std::filesystem::temp_directory_path() / ("render_test_" + std::to_string(::getpid()) + ".png");
+        EXPECT_TRUE(platform_->saveScreenshot(file.string()));
+        Picture p;
+        int n = 0;
+        unsigned char* data = stbi_load(file.string().c_str(), &p.w, &p.h, &n, 4);
+        if (data) p.px.assign(data, data + size_t(p.w) * size_t(p.h) * 4);
+        stbi_image_free(data);
+        std::filesystem::remove(file);
+        return p;
+    }
+    // Pixel of a world point seen by camera() (vertical fov 60°, square pixels).
+    static glm::ivec2 project(Vec3 p) {
+        Vec3 v = p - camera().position;
+        float t = std::tan(30 * math::kDeg2Rad);
+        float nx = v.x / v.z / (t * float(kW) / float(kH)), ny = v.y / v.z / t;
+        return {int((nx * 0.5f + 0.5f) * kW), int((0.5f - ny * 0.5f) * kH)};
+    }
+    static std::unique_ptr<Platform> platform_;
+    MeshDesc cube_;
+};
+std::unique_ptr<Platform> RenderTest::platform_;
+
+void expectNear(Rgb got, Rgb want, int tol, const char* what) {
+    EXPECT_NEAR(got.r, want.r, tol) << what;
+    EXPECT_NEAR(got.g, want.g, tol) << what;
+    EXPECT_NEAR(got.b, want.b, tol) << what;
+}
+
+// +x is on the right of the screen when looking along +z: the left-handed frame.
+TEST_F(RenderTest, BoxAtNegativeXLandsOnTheLeft) {
+    FrameData f;
+    f.cameras.push_back(camera());
+    f.items.push_back(box(&cube_, {-3, 0, 0}, {1, 0, 0, 1}));
+    f.items.push_back(box(&cube_, {3, 0, 0}, {0, 0, 1, 1}));
+    Picture p = draw(f);
+    ASSERT_EQ(p.w, kW);
+    long redX = 0, redN = 0, blueX = 0, blueN = 0;
+    for (int y = 0; y < p.h; ++y)
+        for (int x = 0; x < p.w; ++x) {
+            Rgb c = p.at(x, y);
+            if (c.r > 200 && c.b < 50) { redX += x; ++redN; }
+            if (c.b > 200 && c.r < 50) { blueX += x; ++blueN; }
+        }
+    ASSERT_GT(redN, 0);
+    ASSERT_GT(blueN, 0);
+    EXPECT_LT(redX / redN, kW / 2);
+    EXPECT_GT(blueX / blueN, kW / 2);
+    // Right above the centre of its projected position.
+    EXPECT_NEAR(double(redX) / double(redN), project({-3, 0, 0}).x, 3);
+}
+
+TEST_F(RenderTest, PaintedAndLitColoursReachThePicture) {
+    FrameData f;
+    f.cameras.push_back(camera());
+    f.ambientIntensity = 0.25f;
+    LightData sun;
+    sun.direction = {0, 0, 1};   // straight onto the faces turned to the camera
+    sun.intensity = 0.75f;
+    f.lights.push_back(sun);
+    f.items.push_back(box(&cube_, {-2.5f, 1, 0}, {0.2f, 0.6f, 0.9f, 1}));       // unlit paint
+    f.items.push_back(box(&cube_, {2.5f, -1, 0}, {0.8f, 0.4f, 0.2f, 1}, false)); // lit: ambient + sun = 1
+    DrawItem glow = box(&cube_, {0, 0, 0}, {0, 0, 0, 1}, false);
+    glow.material.emission = {0, 0.5f, 0, 1};
+    f.items.push_back(glow);
+    Picture p = draw(f);
+    glm::ivec2 a = project({-2.5f, 1, -0.5f}), b = project({2.5f, -1, -0.5f}), c = project({0, 0, -0.5f});
+    expectNear(p.at(a.x, a.y), {51, 153, 230}, 3, "unlit paint");
+    expectNear(p.at(b.x, b.y), {204, 102, 51}, 3, "lit front face");
+    expectNear(p.at(c.x, c.y), {0, 128, 0}, 3, "emission on black");
+}
+
+TEST_F(RenderTest, MissingTextureDrawsMagentaAndLogsOnce) {
+    log::Capture capture;
+    FrameData f;
+    f.cameras.push_back(camera());
+    DrawItem d = box(&cube_, {0, 0, 0}, {1, 1, 1, 1});
+    d.material.texture = "Textures/does_not_exist";
+    f.items.push_back(d);
+    Picture p = draw(f);
+    draw(f);
+    expectNear(p.at(kW / 2, kH / 2), {255, 0, 255}, 1, "fallback colour");
+    int lines = 0;
+    for (const auto& l : capture.lines()) lines += l.find("Textures/does_not_exist") != std::string::npos;
+    EXPECT_EQ(lines, 1);
+}
+
+TEST_F(RenderTest, TransparentItemsBlendOverOpaqueOnesWhateverTheOrder) {
+    FrameData f;
+    f.cameras.push_back(camera());
+    MeshDesc quad;
+    quad.primitive = Primitive::Quad;
+    quad.size = {3, 3, 1};
+    DrawItem glass = box(&quad, {0, 0, -2}, {1, 1, 1, 0.5f});
+    glass.material.transparent = true;
+    f.items.push_back(glass);                           // listed before the box behind it
+    f.items.push_back(box(&cube_, {0, 0, 0}, {1, 0, 0, 1}));
+    Picture p = draw(f);
+    expectNear(p.at(kW / 2, kH / 2), {255, 128, 128}, 3, "glass over red");
+    glm::ivec2 edge = project({1.2f, 0, -2});
+    expectNear(p.at(edge.x, edge.y), {128, 128, 128}, 3, "glass over black");
+}
+
+TEST_F(RenderTest, GreyToneMakesEveryPixelGrey) {
+    FrameData f;
+    CameraData cam = camera();
+    cam.clearWithSky = true;
+    cam.greyscale = true;
+    f.cameras.push_back(cam);
+    f.fog.enabled = true;
+    f.fog.start = 5;
+    f.fog.end = 30;
+    f.sky.stars = 1;
+    LightData sun;
+    sun.direction = {0.3f, -1, 0.5f};
+    f.lights.push_back(sun);
+    Color colours[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0.1f, 0.2f, 0.9f, 1}, {0.9f, 0.8f, 0.1f, 1}};
+    for (int i = 0; i < 4; ++i) f.items.push_back(box(&cube_, {float(i) * 2 - 3, 0, float(i) * 3}, colours[i], i % 2 == 0));
+    Picture p = draw(f);
+    int notGrey = 0, distinct = 0, last = -1;
+    for (int y = 0; y < p.h; ++y)
+        for (int x = 0; x < p.w; ++x) {
+            Rgb c = p.at(x, y);
+            notGrey += c.r != c.g || c.g != c.b;
+            if (c.r != last) { ++distinct; last = c.r; }
+        }
+    EXPECT_EQ(notGrey, 0);
+    EXPECT_GT(distinct, 10);  // a picture, not a flat fill
+}
+
+TEST_F(RenderTest, SkyRunsFromGroundThroughHorizonToZenith) {
+    FrameData f;
+    CameraData cam = camera();
+    cam.clearWithSky = true;
+    cam.fieldOfView = 120;
+    f.cameras.push_back(cam);
+    f.sky.zenith = {0, 0, 1, 1};
+    f.sky.horizon = {1, 1, 1, 1};
+    f.sky.ground = {0, 1, 0, 1};
+    Picture p = draw(f);
+    Rgb top = p.at(kW / 2, 0), middle = p.at(kW / 2, kH / 2), bottom = p.at(kW / 2, kH - 1);
+    EXPECT_GT(top.b, top.r + 60);
+    expectNear(middle, {255, 255, 255}, 30, "horizon");
+    EXPECT_GT(bottom.g, bottom.r + 100);
+}
+
+TEST_F(RenderTest, TextAndImagesDrawInsideTheirRects) {
+    FrameData f;
+    f.cameras.push_back(camera());
+    UiItem panel;
+    panel.rect = {10, 10, 60, 40};
+    panel.color = {0, 1, 0, 1};
+    f.ui.push_back(panel);
+    UiItem label;
+    label.kind = UiItem::Kind::Text;
+    label.rect = {100, 100, 200, 60};
+    label.text = "Счёт 42 Score";
+    label.fontSize = 20;
+    label.align = TextAlign::UpperLeft;
+    f.ui.push_back(label);
+    Picture p = draw(f);
+    expectNear(p.at(40, 30), {0, 255, 0}, 1, "panel");
+    int inside = 0, outside = 0;
+    for (int y = 0; y < p.h; ++y)
+        for (int x = 0; x < p.w; ++x) {
+            if (p.at(x, y).r < 128) continue;
+            bool inRect = x >= 100 && x < 300 && y >= 100 && y < 160;
+            bool inPanel = x >= 10 && x < 70 && y >= 10 && y < 50;
+            if (inRect) ++inside; else if (!inPanel) ++outside;
+        }
+    EXPECT_GT(inside, 60);
+    EXPECT_EQ(outside, 0);
+}
+
+TEST_F(RenderTest, BrokenShaderLogsItsName) {
+    log::Capture capture;
+    render::GlShader s;
+    EXPECT_FALSE(s.build("roadside-sign", "void main() { gl_Position = vec4(0.0); }", "void main() { this is not glsl; }"));
+    EXPECT_TRUE(capture.contains("roadside-sign"));
+    EXPECT_TRUE(capture.contains("fragment"));
+}
+
+} // namespace
+} // namespace engine
