@@ -8,8 +8,8 @@
 //     "template": "Traffic/Bus" }      // an instance of another template (overrides: name, tag,
 //                                      // active, position, rotation, scale, components added)
 //
-// Object references are paths of names relative to the template root ("Body/WheelFL"; "" is
-// the root), or from the scene root with a leading '/'. A scene file is
+// Object references are paths of names relative to the template root ("Body/WheelFL"; "." is
+// the root itself; "" or null is no reference), or from the scene root with a leading '/'. A scene file is
 //   { "render": { "ambientIntensity": 0.6, "fog": {...}, "skybox": "Skyboxes/Day" },
 //     "objects": [ ... ] }
 // Any unknown component type, unknown key, wrong value type or unresolved path is a load

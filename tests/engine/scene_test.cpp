@@ -1,0 +1,338 @@
+// The scene graph's lifecycle, timed sequences, messages and instantiation.
+#include "engine/core/log.h"
+#include "engine/scene/loader.h"
+#include "engine/scene/registry.h"
+#include "engine/scene/world.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string>& journal() {
+    static std::vector<std::string> j;
+    return j;
+}
+
+// Records every hook it receives as "<label>.<hook>".
+class Probe : public Component {
+public:
+    std::string label;
+    Ref<GameObject> other;
+    Ref<Transform> otherTransform;
+    Ref<Probe> otherProbe;
+    std::vector<Ref<GameObject>> list;
+    int received = 0;
+    float lastFloat = 0;
+    std::string lastText;
+
+    void note(const char* hook) { journal().push_back(label + "." + hook); }
+    void awake() override { note("awake"); }
+    void onEnable() override { note("enable"); }
+    void start() override { note("start"); }
+    void update() override { note("update"); }
+    void lateUpdate() override { note("late"); }
+    void onDisable() override { note("disable"); }
+    void onDestroy() override { note("destroy"); }
+
+    void Ping() { ++received; }
+    void SetSpeed(float f) { lastFloat = f; ++received; }
+    void Say(std::string s) { lastText = s; ++received; }
+    Task Sequence() {
+        note("seq0");
+        co_await WaitForSeconds{1.0f};
+        note("seq1");
+        co_await NextFrame{};
+        note("seq2");
+    }
+
+    static void describe(TypeBuilder<Probe>& t) {
+        t.field("label", &Probe::label)
+         .field("other", &Probe::other)
+         .field("otherTransform", &Probe::otherTransform)
+         .field("otherProbe", &Probe::otherProbe)
+         .field("list", &Probe::list)
+         .method("Ping", &Probe::Ping)
+         .method("SetSpeed", &Probe::SetSpeed)
+         .method("Say", &Probe::Say)
+         .method("Sequence", &Probe::Sequence);
+    }
+};
+ENGINE_COMPONENT(Probe)
+
+class SceneTest : public ::testing::Test {
+protected:
+    void SetUp() override { journal().clear(); log::setQuiet(true); }
+    void TearDown() override { log::setQuiet(false); }
+    Probe* probe(GameObject* go, const std::string& label) {
+        auto* p = go->addComponent<Probe>();
+        p->label = label;
+        return p;
+    }
+    std::vector<std::string> take() { auto j = journal(); journal().clear(); return j; }
+    World world;
+};
+
+const char* kTreeJson = R"({
+  "name": "Car", "tag": "Player",
+  "components": [ { "type": "Probe", "label": "root", "other": "Body/Wheel", "otherTransform": "Body",
+                    "otherProbe": "Body", "list": [".", "Body"] } ],
+  "children": [
+    { "name": "Body", "position": [0, 1, 0],
+      "components": [ { "type": "Probe", "label": "body" } ],
+      "children": [ { "name": "Wheel", "position": [1, 0, 2] } ] }
+  ]
+})";
+
+} // namespace
+
+TEST_F(SceneTest, SceneLoadRunsEveryCreationHookBeforeAnyStartThenFramePhasesInOrder) {
+    auto proto = loader::buildTemplate(kTreeJson, "test");
+    ASSERT_TRUE(proto);
+    world.instantiate(*proto->root, Vec3(0), Quat(1, 0, 0, 0));
+    EXPECT_EQ(take(), (std::vector<std::string>{"root.awake", "root.enable", "body.awake", "body.enable"}));
+    world.frame(1.0f / 60);
+    EXPECT_EQ(take(), (std::vector<std::string>{"root.start", "body.start", "root.update", "body.update", "root.late", "body.late"}));
+}
+
+TEST_F(SceneTest, EnableDisableFollowTheObjectAndTheComponent) {
+    GameObject* parent = world.createGameObject("Parent");
+    GameObject* child = world.createGameObject("Child", &parent->transform());
+    Probe* p = probe(child, "c");
+    world.frame(0.016f);
+    take();
+    parent->setActive(false);
+    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_EQ(take(), (std::vector<std::string>{"c.disable"}));
+    world.frame(0.016f);
+    EXPECT_TRUE(take().empty()) << "an inactive object gets no update";
+    p->setEnabled(false);
+    parent->setActive(true);
+    EXPECT_TRUE(take().empty()) << "a disabled component stays quiet when its object comes back";
+    p->setEnabled(true);
+    EXPECT_EQ(take(), (std::vector<std::string>{"c.enable"}));
+    EXPECT_EQ(world.findWithTag("Untagged"), parent);
+}
+
+TEST_F(SceneTest, AComponentOnAnInactiveObjectAwakesWhenItIsFirstActivated) {
+    GameObject* go = world.createGameObject("Sleeper");
+    go->setActive(false);
+    probe(go, "s");
+    EXPECT_TRUE(take().empty());
+    go->setActive(true);
+    EXPECT_EQ(take(), (std::vector<std::string>{"s.awake", "s.enable"}));
+    world.frame(0.016f);
+    EXPECT_EQ(take(), (std::vector<std::string>{"s.start", "s.update", "s.late"}));
+}
+
+TEST_F(SceneTest, DestroyTakesEffectAtTheEndOfTheFrameAndNullsReferences) {
+    GameObject* a = world.createGameObject("A");
+    GameObject* b = world.createGameObject("B", &a->transform());
+    probe(b, "b");
+    Ref<GameObject> refB(b);
+    world.frame(0.016f);
+    take();
+    world.destroy(a);
+    EXPECT_TRUE(refB) << "still there until the frame ends";
+    world.frame(0.016f);
+    EXPECT_EQ(take(), (std::vector<std::string>{"b.update", "b.late", "b.disable", "b.destroy"}));
+    EXPECT_FALSE(refB);
+    EXPECT_EQ(world.objectCount(), 0u);
+}
+
+TEST_F(SceneTest, TimedSequencesUseGameTimeStandStillAtScaleZeroAndEndWithTheirObject) {
+    GameObject* go = world.createGameObject("Seq");
+    Probe* p = probe(go, "p");
+    world.frame(0.1f);
+    take();
+    p->startCoroutine(p->Sequence());
+    EXPECT_EQ(take(), (std::vector<std::string>{"p.seq0"}));
+    world.setTimeScale(0);
+    for (int i = 0; i < 30; ++i) world.frame(0.1f);
+    auto j = take();
+    EXPECT_EQ(std::count(j.begin(), j.end(), "p.seq1"), 0) << "paused: the wait must not elapse";
+    world.setTimeScale(1);
+    for (int i = 0; i < 9; ++i) world.frame(0.1f);
+    j = take();
+    EXPECT_EQ(std::count(j.begin(), j.end(), "p.seq1"), 0);
+    world.frame(0.1f);  // 1.0 s of game time has now passed
+    j = take();
+    EXPECT_EQ(std::count(j.begin(), j.end(), "p.seq1"), 1);
+    EXPECT_EQ(std::count(j.begin(), j.end(), "p.seq2"), 0) << "NextFrame waits for the next frame";
+
+    // A second sequence ends when its object is deactivated, not when the component is disabled.
+    p->startCoroutine(p->Sequence());
+    p->setEnabled(false);
+    for (int i = 0; i < 12; ++i) world.frame(0.1f);
+    j = take();
+    EXPECT_EQ(std::count(j.begin(), j.end(), "p.seq1"), 1) << "disabling the component keeps it running";
+    p->setEnabled(true);
+    p->startCoroutine(p->Sequence());
+    go->setActive(false);
+    go->setActive(true);
+    for (int i = 0; i < 12; ++i) world.frame(0.1f);
+    j = take();
+    EXPECT_EQ(std::count(j.begin(), j.end(), "p.seq1"), 0) << "deactivation ends it";
+    EXPECT_EQ(world.runningCoroutines(), 0u);
+}
+
+TEST_F(SceneTest, DelayedCallsRunByNameAndCanBeCancelled) {
+    GameObject* go = world.createGameObject("Inv");
+    Probe* p = probe(go, "p");
+    p->invoke("Ping", 0.5f);
+    p->invoke("Ping", 0.5f);
+    p->cancelInvoke("Ping");
+    p->invoke("Ping", 0.25f);
+    EXPECT_TRUE(p->isInvoking("Ping"));
+    for (int i = 0; i < 2; ++i) world.frame(0.1f);
+    EXPECT_EQ(p->received, 0);
+    world.frame(0.1f);
+    EXPECT_EQ(p->received, 1);
+    for (int i = 0; i < 10; ++i) world.frame(0.1f);
+    EXPECT_EQ(p->received, 1) << "cancelled calls never run";
+    EXPECT_FALSE(p->isInvoking("Ping"));
+}
+
+TEST_F(SceneTest, NamedMessagesReachEveryReceiverUpwardsAndReportMissingOnes) {
+    GameObject* top = world.createGameObject("Top");
+    GameObject* mid = world.createGameObject("Mid", &top->transform());
+    GameObject* leaf = world.createGameObject("Leaf", &mid->transform());
+    Probe* pt = probe(top, "t");
+    Probe* pm1 = probe(mid, "m1");
+    Probe* pm2 = probe(mid, "m2");
+    log::Capture capture;
+
+    struct Case { GameObject* target; bool upwards; Value arg; int top, mid1, mid2; };
+    const Case cases[] = {
+        {mid, false, {}, 0, 1, 1},
+        {leaf, true, {}, 1, 2, 2},
+        {leaf, false, {}, 1, 2, 2},  // no receiver on the leaf itself
+    };
+    for (const auto& c : cases) {
+        if (c.upwards) c.target->sendMessageUpwards("Ping", c.arg);
+        else c.target->sendMessage("Ping", c.arg);
+        EXPECT_EQ(pt->received, c.top);
+        EXPECT_EQ(pm1->received, c.mid1);
+        EXPECT_EQ(pm2->received, c.mid2);
+    }
+    EXPECT_TRUE(capture.contains("\"Ping\" has no receiver on Top/Mid/Leaf"));
+    capture.clear();
+    EXPECT_FALSE(leaf->sendMessage("Ping", {}, SendOptions::DontRequireReceiver));
+    EXPECT_TRUE(capture.lines().empty()) << "an optional receiver is not an error";
+
+    mid->sendMessage("SetSpeed", 3);  // an int argument reaches a float parameter
+    EXPECT_FLOAT_EQ(pm1->lastFloat, 3.0f);
+    mid->sendMessage("Say", std::string("hello"));
+    EXPECT_EQ(pm2->lastText, "hello");
+    mid->sendMessage("Say", 1.5f);
+    EXPECT_TRUE(capture.contains("expects a text")) << "a wrong argument type is logged, not a crash";
+
+    // A method returning a timed sequence starts it.
+    top->sendMessage("Sequence");
+    EXPECT_EQ(world.runningCoroutines(), 1u);
+}
+
+TEST_F(SceneTest, InstantiationRepointsReferencesIntoTheCopy) {
+    auto proto = loader::buildTemplate(kTreeJson, "test");
+    ASSERT_TRUE(proto);
+    GameObject* a = world.instantiate(*proto->root, Vec3(10, 0, 0), Quat(1, 0, 0, 0));
+    GameObject* b = world.instantiate(*a, Vec3(-10, 0, 0), math::euler(0, 90, 0));
+    for (GameObject* copy : {a, b}) {
+        Probe* root = copy->getComponent<Probe>();
+        ASSERT_TRUE(root);
+        EXPECT_EQ(root->other.get(), &copy->transform().find("Body/Wheel")->gameObject());
+        EXPECT_EQ(root->otherTransform.get(), copy->transform().find("Body"));
+        EXPECT_EQ(root->otherProbe.get(), copy->transform().find("Body")->gameObject().getComponent<Probe>());
+        ASSERT_EQ(root->list.size(), 2u);
+        EXPECT_EQ(root->list[0].get(), copy);
+        EXPECT_EQ(root->list[1].get(), &copy->transform().find("Body")->gameObject());
+        EXPECT_EQ(root->label, "root");
+    }
+    // World pose: the wheel sits at (1, 1, 2) in the car, turned 90° for b (+z turns to +x).
+    Vec3 wheelB = b->transform().find("Body/Wheel")->position();
+    EXPECT_NEAR(wheelB.x, -10 + 2, 1e-4);
+    EXPECT_NEAR(wheelB.y, 1, 1e-4);
+    EXPECT_NEAR(wheelB.z, -1, 1e-4);
+}
+
+TEST_F(SceneTest, ReparentingKeepsTheWorldPoseOrTheLocalPose) {
+    GameObject* holder = world.createGameObject("Holder");
+    holder->transform().setPosition(Vec3(5, 0, 0));
+    holder->transform().setRotation(math::euler(0, 90, 0));
+    GameObject* item = world.createGameObject("Item");
+    item->transform().setPosition(Vec3(1, 2, 3));
+    item->transform().setParent(&holder->transform(), true);
+    EXPECT_NEAR(glm::distance(item->transform().position(), Vec3(1, 2, 3)), 0, 1e-4);
+    item->transform().setParent(nullptr, true);
+    item->transform().setParent(&holder->transform(), false);
+    EXPECT_NEAR(glm::distance(item->transform().localPosition(), Vec3(1, 2, 3)), 0, 1e-4);
+    EXPECT_NEAR(glm::distance(item->transform().position(), Vec3(5 + 3, 2, -1)), 0, 1e-4);
+}
+
+TEST(MathFrame, EulerOrderAndDirectionsFollowTheGameFrame) {
+    // A positive yaw turns +z towards +x; 90° about x turns +y into +z.
+    EXPECT_NEAR(glm::distance(math::euler(0, 90, 0) * Vec3(0, 0, 1), Vec3(1, 0, 0)), 0, 1e-5);
+    EXPECT_NEAR(glm::distance(math::euler(90, 0, 0) * Vec3(0, 1, 0), Vec3(0, 0, 1)), 0, 1e-5);
+    // z first, then x, then y.
+    Quat q = math::euler(30, 40, 50);
+    Quat manual = math::angleAxis(40, Vec3(0, 1, 0)) * math::angleAxis(30, Vec3(1, 0, 0)) * math::angleAxis(50, Vec3(0, 0, 1));
+    EXPECT_NEAR(std::abs(glm::dot(q, manual)), 1, 1e-5);
+    for (Vec3 e : {Vec3(30, 40, 50), Vec3(350, 10, 200), Vec3(0, 270, 0), Vec3(10, 0, 0)}) {
+        Quat back = math::euler(math::eulerAngles(math::euler(e)));
+        EXPECT_NEAR(std::abs(glm::dot(back, math::euler(e))), 1, 1e-4) << e.x << "," << e.y << "," << e.z;
+    }
+    EXPECT_FLOAT_EQ(math::lerpAngle(350, 10, 0.5f), 360);
+    EXPECT_FLOAT_EQ(math::pingPong(1.5f, 1), 0.5f);
+    EXPECT_FLOAT_EQ(math::lerp(0, 10, 2), 10);
+}
+
+struct BadCase { const char* name; const char* json; const char* expected; };
+
+class LoadErrors : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(LoadErrors, NameTheFileTheObjectAndTheField) {
+    log::setQuiet(true);
+    log::Capture capture;
+    auto proto = loader::buildTemplate(GetParam().json, "Cars/Broken");
+    log::setQuiet(false);
+    EXPECT_FALSE(proto);
+    ASSERT_EQ(capture.lines().size(), 1u);
+    EXPECT_NE(capture.lines()[0].find(GetParam().expected), std::string::npos) << capture.lines()[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Scene, LoadErrors, ::testing::Values(
+    BadCase{"UnknownType", R"({"name":"Car","children":[{"name":"Body","components":[{"type":"Nope"}]}]})",
+            "Cars/Broken: Car/Body: Nope: unknown component type"},
+    BadCase{"UnknownField", R"({"name":"Car","components":[{"type":"Probe","speeed":1}]})",
+            "Cars/Broken: Car: Probe.speeed: unknown field"},
+    BadCase{"WrongType", R"({"name":"Car","components":[{"type":"Probe","label":5}]})",
+            "Cars/Broken: Car: Probe.label: expected a text"},
+    BadCase{"BadPath", R"({"name":"Car","components":[{"type":"Probe","other":"Body/Missing"}]})",
+            "Cars/Broken: Car: Probe.other: path \"Body/Missing\" does not resolve"},
+    BadCase{"WrongComponent", R"({"name":"Car","components":[{"type":"Probe","otherProbe":"Body"}],"children":[{"name":"Body"}]})",
+            "Probe.otherProbe: \"Body\": no component of the referenced type"},
+    BadCase{"BadVector", R"({"name":"Car","position":[1,2]})", "Cars/Broken: Car: position: expected [x, y, z]"},
+    BadCase{"UnknownKey", R"({"name":"Car","colour":"red"})", "Cars/Broken: Car: colour: unknown key"},
+    BadCase{"NotJson", R"({"name":)", "Cars/Broken: (root): not valid JSON"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SceneLoad, ABadObjectIsLeftOutAndTheRestOfTheSceneLoads) {
+    log::setQuiet(true);
+    log::Capture capture;
+    auto scene = loader::buildScene(R"({"objects":[
+        {"name":"Good","components":[{"type":"Probe","other":"/Other"}]},
+        {"name":"Bad","components":[{"type":"Missing"}]},
+        {"name":"Other"}]})", "scenes/test");
+    log::setQuiet(false);
+    ASSERT_TRUE(scene);
+    EXPECT_TRUE(capture.contains("scenes/test: Bad: Missing: unknown component type"));
+    auto& roots = scene->tree.root->transform().children();
+    ASSERT_EQ(roots.size(), 2u);
+    Probe* good = roots[0]->gameObject().getComponent<Probe>();
+    ASSERT_TRUE(good);
+    EXPECT_EQ(good->other.get(), &roots[1]->gameObject());
+}
