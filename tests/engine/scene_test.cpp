@@ -1,12 +1,16 @@
 // The scene graph's lifecycle, timed sequences, messages and instantiation.
 #include "engine/core/log.h"
+#include "engine/core/resources_text.h"
 #include "engine/scene/loader.h"
 #include "engine/scene/registry.h"
 #include "engine/scene/world.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using namespace engine;
@@ -335,4 +339,55 @@ TEST(SceneLoad, ABadObjectIsLeftOutAndTheRestOfTheSceneLoads) {
     Probe* good = roots[0]->gameObject().getComponent<Probe>();
     ASSERT_TRUE(good);
     EXPECT_EQ(good->other.get(), &roots[1]->gameObject());
+}
+
+namespace {
+// A single-instance component: a second copy removes its own object on creation.
+class Keeper : public Component {
+public:
+    static inline Keeper* instance = nullptr;
+    void awake() override {
+        if (instance && instance != this) { world().destroy(&gameObject()); return; }
+        instance = this;
+        world().dontDestroyOnLoad(&gameObject());
+    }
+    void onDestroy() override { if (instance == this) instance = nullptr; }
+    static void describe(TypeBuilder<Keeper>&) {}
+};
+ENGINE_COMPONENT(Keeper)
+} // namespace
+
+TEST_F(SceneTest, SceneLoadsReplaceObjectsAtTheEndOfTheFrameAndKeepPersistentOnes) {
+    namespace fs = std::filesystem;
+    fs::path root = fs::temp_directory_path() / ("oncoming-scenes-" + std::to_string(::getpid()));
+    fs::create_directories(root / "scenes");
+    auto write = [&](const char* name, const char* text) { std::ofstream(root / "scenes" / name) << text; };
+    write("one.json", R"({"objects":[{"name":"Services","components":[{"type":"Keeper"}]},
+                                      {"name":"A","components":[{"type":"Probe","label":"a"}]}]})");
+    write("two.json", R"({"render":{"ambientIntensity":0.2},
+                          "objects":[{"name":"Services","components":[{"type":"Keeper"}]},
+                                     {"name":"B","components":[{"type":"Probe","label":"b"}]}]})");
+    std::string savedRoot = resources::root();
+    resources::setRoot(root.string());
+
+    ASSERT_TRUE(world.loadSceneNow("one"));
+    GameObject* services = world.find("Services");
+    ASSERT_TRUE(services);
+    world.frame(0.016f);
+    take();
+    world.loadScene("two");
+    EXPECT_TRUE(world.find("A")) << "the load waits for the end of the frame";
+    world.frame(0.016f);
+    auto j = take();
+    EXPECT_EQ(j, (std::vector<std::string>{"a.update", "a.late", "a.disable", "a.destroy", "b.awake", "b.enable"}));
+    EXPECT_EQ(world.activeSceneName(), "two");
+    EXPECT_FALSE(world.find("A"));
+    EXPECT_EQ(world.findGameObjectsWithTag("Untagged").size(), 2u) << "the kept services and B, not a second copy";
+    EXPECT_EQ(world.find("Services"), services);
+    EXPECT_FLOAT_EQ(world.renderSettings().ambientIntensity, 0.2f);
+    EXPECT_FALSE(world.loadSceneNow("missing")) << "a missing scene keeps the current one";
+    EXPECT_EQ(world.activeSceneName(), "two");
+
+    resources::setRoot(savedRoot);
+    fs::remove_all(root);
 }
