@@ -1,0 +1,41 @@
+#pragma once
+// The race camera switcher: of the three behaviours on the camera rig exactly one is enabled.
+// 0 follows along the road from the scene's pose, 1 is the driver's eye, 2 is the chase view.
+#include "engine/core/math.h"
+#include "engine/scene/component.h"
+#include "engine/scene/game_object.h"
+
+namespace game {
+
+class FollowTarget;
+class CamFixTo;
+class CamSmoothFollow;
+
+class CameraControl : public engine::Component {
+public:
+    static constexpr int kCameraCount = 3;
+
+    engine::Ref<FollowTarget> cam0;
+    engine::Ref<CamFixTo> cam1;
+    engine::Ref<CamSmoothFollow> cam2;
+    int curCamNum = 0;
+    engine::Vec3 posCam0{0};                 // the rig's world pose at creation, camera 0's view
+    engine::Quat rotCam0{1, 0, 0, 0};
+
+    void awake() override;
+
+    // Restores the stored camera ("CamIndex"); an out-of-range number gives camera 0.
+    void InitCamera();
+    void SetCamera();
+    void SetNextCamera();
+    // A null target leaves that camera standing where it is.
+    void SetTargetCam0(engine::Transform* target);
+    void SetTargetCam1(engine::Transform* target);
+    // Distance and height 0 keep the chase camera's own values.
+    void SetTargetCam2(engine::Transform* target, float distance, float height);
+    void SetTargetCam2(engine::Transform* target);
+
+    static void describe(engine::TypeBuilder<CameraControl>& t);
+};
+
+} // namespace game
