@@ -1,20 +1,99 @@
 #include "game/app_setup.h"
 
 #include "engine/core/log.h"
+#include "engine/core/resources_text.h"
 #include "engine/scene/world.h"
+#include "engine/storage/files.h"
+#include "engine/storage/prefs.h"
+#include "game/progress/player_money.h"
+#include "game/progress/player_money_component.h"
+#include "game/progress/pref_keys.h"
+#include "game/progress/scores_xml.h"
+#include "game/progress/scores_xml_component.h"
+#include "game/race/autopilot.h"
+#include "game/race/game_controller2.h"
+#include "game/race/player_car.h"
+#include "game/race/scores.h"
 
+#include <cmath>
 #include <cstdio>
+#include <memory>
 
 namespace game {
 
-std::string firstScene(const LaunchOptions&) { return "fixture"; }
+namespace {
 
-engine::RunHooks makeRunHooks(const LaunchOptions& launch, const engine::RunOptions& run) {
+bool sceneExists(const std::string& name) {
+    return engine::files::exists(engine::resources::path("scenes/" + name, ".json"));
+}
+
+// The one line a headless run ends with; scripts and the soak run parse it.
+void printSummary(engine::World& world) {
+    int mode = 0, level = 0, direction = 0, car = 0, lives = 0;
+    long long score = 0, money = 0;
+    double distance = 0;
+    float best = 0;
+    bool over = false;
+
+    engine::GameObject* main = world.findWithTag("MAIN");
+    GameController2* game = main ? main->getComponent<GameController2>() : nullptr;
+    if (game) {
+        mode = game->curGameMode;
+        level = game->curGameLevel;
+        direction = game->curGameDirection;
+        over = game->isGameOver;
+        const int stored = engine::Prefs::getInt(prefkeys::SelectedCarIndex, 0);
+        car = stored >= 0 && stored < int(game->carPrefabName.size()) ? stored : 0;
+        if (engine::GameObject* player = world.findWithTag("Player"))
+            if (PlayerCar* pc = player->getComponent<PlayerCar>()) {
+                distance = pc->GetTotalDistance();
+                lives = pc->lifeCount;
+            }
+        if (Scores* s = Scores::Instance.get()) money = s->totalCash;
+        if (auto* records = main->getComponent<ScoresXmlComponent>()) {
+            best = records->LoadScore(level, mode, direction);
+        } else {
+            ScoresXml fresh;
+            fresh.LoadOrCreate();
+            best = fresh.LoadScore(level, mode, direction);
+        }
+    }
+    int wallet = 0;
+    if (auto* m = main ? main->getComponent<PlayerMoneyComponent>() : nullptr) {
+        wallet = m->GetPlayerMoney();
+    } else if (engine::Prefs::isOpen()) {
+        PlayerMoney fresh;
+        fresh.LoadMoney();
+        wallet = fresh.GetPlayerMoney();
+    }
+    std::printf("run: mode=%d level=%d direction=%d car=%d seconds=%.2f frames=%lld distance=%.1f "
+                "score=%lld money=%lld wallet=%d best=%.0f lives=%d over=%s\n",
+                mode, level, direction, car, world.time().time, world.time().frameCount, distance,
+                score, money, wallet, double(best), lives, over ? "yes" : "no");
+    std::fflush(stdout);
+}
+
+} // namespace
+
+std::string firstScene(const LaunchOptions&) {
+    // The menus begin with the logo; until it exists the garage is the front door.
+    return sceneExists("logo") ? "logo" : "garage2";
+}
+
+engine::RunHooks makeRunHooks(const LaunchOptions& launch, const engine::RunOptions&) {
     engine::RunHooks hooks;
-    hooks.finish = [](engine::World& world) {
-        std::printf("run: scene=%s seconds=%.2f frames=%lld objects=%zu\n", world.activeSceneName().c_str(),
-                    world.time().realtime, world.time().frameCount, world.objectCount());
+    hooks.setup = [launch](engine::World&) {
+        // The same keys the selection scene and the garage write, so the race reads them as usual.
+        if (launch.mode) engine::Prefs::setInt(prefkeys::GameMode, *launch.mode);
+        if (launch.level) engine::Prefs::setInt(prefkeys::GameLevel, *launch.level);
+        if (launch.direction) engine::Prefs::setInt(prefkeys::GameDirection, *launch.direction);
+        if (launch.car) engine::Prefs::setInt(prefkeys::SelectedCarIndex, *launch.car);
     };
+    if (launch.autopilot) {
+        auto pilot = std::make_shared<Autopilot>();
+        hooks.beforeFrame = [pilot](engine::World& world) { pilot->drive(world); };
+    }
+    hooks.finish = [](engine::World& world) { printSummary(world); };
     return hooks;
 }
 
