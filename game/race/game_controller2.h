@@ -61,6 +61,8 @@ public:
     void update() override;
 
     void SetPause();
+    // The HUD's pause button: a click, then the same as the back key.
+    void OnBtnPause();
     void OnBtnRestart();
     void OnBtnMenu();
     void OnBtnContinue();

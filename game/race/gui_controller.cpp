@@ -1,0 +1,121 @@
+#include "game/race/gui_controller.h"
+
+#include "engine/scene/registry.h"
+#include "engine/scene/world.h"
+#include "engine/ui/text.h"
+
+namespace game {
+
+namespace {
+
+void setShown(const GUIController::Panel& panel, bool shown) {
+    if (engine::GameObject* o = panel.get()) o->setActive(shown);
+}
+
+void setText(const GUIController::Label& label, const std::string& text) {
+    if (engine::Text* t = label.get()) t->text = text;
+}
+
+} // namespace
+
+void GUIController::InputType(int type) {
+    // A type without a panel of its own hides them all.
+    for (size_t i = 0; i < controlsGuiType.size(); ++i) setShown(controlsGuiType[i], int(i) == type);
+}
+
+void GUIController::ShowSpeed(const std::string& text) { setText(speedometr, text); }
+
+void GUIController::ShowDistance(const std::string& text) { setText(distancemetr, text); }
+
+void GUIController::ShowHighSpeed(bool show, const std::string& text) {
+    setShown(highSpeedLabel, show);
+    if (engine::Text* t = highSpeed.get()) {
+        t->gameObject().setActive(show);
+        if (show) t->text = text;
+    }
+}
+
+void GUIController::ShowOpposingLane(bool show, const std::string& text) {
+    setShown(opposingLaneLabel, show);
+    if (engine::Text* t = opposingLane.get()) {
+        t->gameObject().setActive(show);
+        if (show) t->text = text;
+    }
+}
+
+void GUIController::Crashed() { setShown(playerLoseGUI, true); }
+
+void GUIController::ShowMessage(const std::string& text) {
+    engine::GameObject* panel = msg.get();
+    if (!panel) return;
+    if (auto* label = panel->getComponentInChildren<engine::Text>(true)) label->text = text;
+    panel->setActive(true);
+}
+
+void GUIController::Pause(bool pause) {
+    setShown(pauseGUI, pause);
+    setShown(gameGUI, !pause);
+    setShown(controlsGUI, !pause);
+}
+
+void GUIController::ShowScore(const std::string& text, const engine::Color& color) {
+    if (engine::Text* t = scoreCounter.get()) {
+        t->text = text;
+        t->color = color;
+    }
+}
+
+void GUIController::ShowFloatingMessage(const std::string& text) {
+    engine::GameObject* root = canvas.get();
+    if (!root || floatingMessages.empty()) return;
+    engine::GameObject* message =
+        world().instantiate(floatingMessages, engine::Vec3(0), engine::Quat(1, 0, 0, 0), nullptr);
+    if (!message) return;
+    message->transform().setParent(&root->transform(), false);
+    if (auto* label = message->getComponentInChildren<engine::Text>(true)) label->text = text;
+}
+
+void GUIController::ShowLoading() { setShown(loading, true); }
+
+void GUIController::describe(engine::TypeBuilder<GUIController>& t) {
+    t.field("canvas", &GUIController::canvas)
+     .field("msg", &GUIController::msg)
+     .field("pauseGUI", &GUIController::pauseGUI)
+     .field("gameGUI", &GUIController::gameGUI)
+     .field("controlsGUI", &GUIController::controlsGUI)
+     .field("playerLoseGUI", &GUIController::playerLoseGUI)
+     .field("loading", &GUIController::loading)
+     .field("controlsGuiType", &GUIController::controlsGuiType)
+     .field("highscoreLabel", &GUIController::highscoreLabel)
+     .field("highSpeedLabel", &GUIController::highSpeedLabel)
+     .field("opposingLaneLabel", &GUIController::opposingLaneLabel)
+     .field("scoreCounter", &GUIController::scoreCounter)
+     .field("speedometr", &GUIController::speedometr)
+     .field("distancemetr", &GUIController::distancemetr)
+     .field("highSpeed", &GUIController::highSpeed)
+     .field("opposingLane", &GUIController::opposingLane)
+     .field("yourScores", &GUIController::yourScores)
+     .field("totalDistance", &GUIController::totalDistance)
+     .field("totalHighSpeed", &GUIController::totalHighSpeed)
+     .field("totalOpposingLane", &GUIController::totalOpposingLane)
+     .field("totalOvertakes", &GUIController::totalOvertakes)
+     .field("yourCash", &GUIController::yourCash)
+     .field("cashDistance", &GUIController::cashDistance)
+     .field("cashHighSpeed", &GUIController::cashHighSpeed)
+     .field("cashOpposingLane", &GUIController::cashOpposingLane)
+     .field("cashOvertakes", &GUIController::cashOvertakes)
+     .field("brokenGlass", &GUIController::brokenGlass)
+     .field("floatingMessages", &GUIController::floatingMessages)
+     .method("InputType", &GUIController::InputType)
+     .method("ShowSpeed", &GUIController::ShowSpeed)
+     .method("ShowDistance", &GUIController::ShowDistance)
+     .method("Crashed", &GUIController::Crashed)
+     .method("ShowMessage", &GUIController::ShowMessage)
+     .method("Pause", &GUIController::Pause)
+     .method("ShowFloatingMessage", &GUIController::ShowFloatingMessage)
+     .method("ShowLoading", &GUIController::ShowLoading);
+}
+
+ENGINE_COMPONENT(GUIController)
+
+} // namespace game

@@ -1,0 +1,390 @@
+#!/usr/bin/env python3
+"""Writes the race scene assets/scenes/universal4.json, the placeholder logo and garage2 scenes,
+the floating-message template
+assets/UI/FloatingMessage.json and the broken-glass sprite assets/Sprites/BrokenGlass.png.
+
+The HUD is laid out on the 1280x720 reference canvas. Every widget hangs from a corner or an
+edge of the screen, so a wider phone (19.5:9) only adds space between the groups.
+RectTransform convention: anchors and pivot in 0..1 with (0, 0) the lower-left corner of the
+parent, anchoredPosition from the anchor to the pivot in reference pixels, y up.
+
+    python3 tools/gen_race_scene.py [--out DIR]     (DIR defaults to the repository's assets/)
+"""
+import argparse
+import json
+import math
+import os
+import random
+import struct
+import zlib
+
+CAR_TEMPLATES = ["Hatch", "Compact", "Sedan", "Coupe", "Jeep", "Roadster", "Super",
+                 "Limousine", "Chief", "Volga", "Tank", "Truck"]
+MODE_TEMPLATES = ["Tutorial", "FreeRide", "Rain", "Night", "Arcade", "Tank", "Retro"]
+LEVEL_TEMPLATES = ["City", "Sport"]
+
+WHITE = "#ffffff"
+YELLOW = "#ffd23a"
+DIM = "#000000a0"
+PANEL = "#1b2330e8"
+BUTTON = "#2d3a4ecc"
+ACCENT = "#e8542f"
+GREEN = "#3fbf5a"
+
+# Anchor presets: (x, y) of the parent, 0..1, y up.
+TL, TC, TR = (0, 1), (0.5, 1), (1, 1)
+ML, MC, MR = (0, 0.5), (0.5, 0.5), (1, 0.5)
+BL, BC, BR = (0, 0), (0.5, 0), (1, 0)
+
+
+def rect(anchor, pos=(0, 0), size=(100, 100), pivot=None):
+    return {"type": "RectTransform", "anchorMin": list(anchor), "anchorMax": list(anchor),
+            "pivot": list(pivot if pivot is not None else anchor),
+            "anchoredPosition": list(pos), "sizeDelta": list(size)}
+
+
+def stretch():
+    return {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5],
+            "anchoredPosition": [0, 0], "sizeDelta": [0, 0]}
+
+
+def obj(name, components=(), children=(), active=True, tag=None, **transform):
+    o = {"name": name}
+    if tag:
+        o["tag"] = tag
+    if not active:
+        o["active"] = False
+    o.update(transform)
+    if components:
+        o["components"] = list(components)
+    if children:
+        o["children"] = list(children)
+    return o
+
+
+def text(value, size, color=WHITE, align="MiddleCenter", bold=False):
+    return {"type": "Text", "text": value, "fontSize": size, "color": color, "alignment": align, "bold": bold}
+
+
+def image(color, sprite=None):
+    c = {"type": "Image", "color": color}
+    if sprite:
+        c["sprite"] = sprite
+    return c
+
+
+def label(name, anchor, pos, size, value, font, color=WHITE, align="MiddleCenter", bold=False, pivot=None):
+    return obj(name, [rect(anchor, pos, size, pivot), text(value, font, color, align, bold)])
+
+
+def button(name, anchor, pos, size, caption, font, method=None, color=BUTTON, pivot=None, enabled=True,
+           target="/MAIN"):
+    b = {"type": "Button"}
+    if method:
+        b.update({"target": target, "method": method})
+    img = image(color)
+    if not enabled:
+        b["enabled"] = False
+        img["enabled"] = False
+    children = [label("Caption", MC, (0, 0), size, caption, font, bold=True)] if caption else []
+    return obj(name, [rect(anchor, pos, size, pivot), img, b], children)
+
+
+# --- HUD -------------------------------------------------------------------------------------
+
+def game_gui():
+    return obj("Game", [stretch()], [
+        label("ScoreCaption", TL, (32, -20), (320, 30), "SCORE", 22, YELLOW, "MiddleLeft", pivot=(0, 1)),
+        label("Score", TL, (32, -48), (360, 60), "0", 50, YELLOW, "MiddleLeft", True, pivot=(0, 1)),
+        label("DistanceCaption", TC, (0, -20), (300, 30), "DISTANCE", 22, WHITE, pivot=(0.5, 1)),
+        label("Distance", TC, (0, -48), (360, 60), "0", 46, WHITE, bold=True, pivot=(0.5, 1)),
+        label("DistanceUnit", TC, (130, -58), (60, 40), "m", 26, WHITE, "MiddleLeft", pivot=(0, 1)),
+        obj("HighSpeedLabel", [rect(TL, (32, -118), (330, 30), (0, 1)), text("HIGH SPEED", 22, GREEN, "MiddleLeft", True)],
+            active=False),
+        label("HighSpeed", TL, (32, -146), (200, 44), "0.0", 36, GREEN, "MiddleLeft", True, pivot=(0, 1)),
+        obj("OpposingLaneLabel", [rect(TR, (-32, -138), (360, 30), (1, 1)), text("OPPOSITE LANE", 22, GREEN, "MiddleRight", True)],
+            active=False),
+        label("OpposingLane", TR, (-32, -166), (200, 44), "0.0", 36, GREEN, "MiddleRight", True, pivot=(1, 1)),
+        label("Speed", BC, (0, 60), (260, 90), "0", 78, WHITE, bold=True, pivot=(0.5, 0)),
+        label("SpeedUnit", BC, (0, 28), (200, 32), "km/h", 26, WHITE, pivot=(0.5, 0)),
+    ])
+
+
+def controls_gui():
+    # Pedals sit under the right thumb for both control types; the left thumb tilts or steers.
+    return obj("Controls", [stretch()], [
+        obj("Pedals", [stretch()], [
+            button("Throttle", BR, (-28, 28), (180, 260), "GAS", 30, color="#2f8f46cc", pivot=(1, 0)),
+            button("Brake", BR, (-228, 28), (180, 190), "BRAKE", 28, color="#a8342acc", pivot=(1, 0)),
+        ]),
+        obj("TiltControls", [stretch()], [
+            label("TiltHint", BL, (40, 40), (300, 40), "tilt to steer", 24, "#ffffffa0", "MiddleLeft", pivot=(0, 0)),
+        ]),
+        obj("ButtonControls", [stretch()], [
+            button("SteerLeft", BL, (28, 28), (200, 200), "\u25c0", 64, pivot=(0, 0)),
+            button("SteerRight", BL, (248, 28), (200, 200), "\u25b6", 64, pivot=(0, 0)),
+        ], active=False),
+        # Hidden and inert until the tank mode loads a shell.
+        button("BtnFire", BR, (-28, 310), (180, 150), "FIRE", 32, "OnBtnFire", ACCENT, (1, 0), enabled=False),
+    ])
+
+
+def top_buttons():
+    return obj("TopButtons", [stretch()], [
+        button("BtnPause", TR, (-24, -20), (104, 104), "II", 44, "OnBtnPause", pivot=(1, 1)),
+        button("BtnCamera", TR, (-144, -20), (104, 104), "CAM", 28, "OnBtnCamera", pivot=(1, 1)),
+    ])
+
+
+def centre_panel(name, size, title, rows, active=False):
+    return obj(name, [stretch(), image(DIM)], [
+        obj("Box", [rect(MC, (0, 0), size), image(PANEL)],
+            [label("Title", TC, (0, -24), (size[0] - 40, 64), title, 50, YELLOW, bold=True, pivot=(0.5, 1))] + rows),
+    ], active=active)
+
+
+def pause_gui():
+    rows = [
+        button("BtnContinue", MC, (0, 50), (420, 96), "CONTINUE", 36, "OnBtnContinue", GREEN),
+        button("BtnRestart", MC, (0, -60), (420, 96), "RESTART", 36, "OnBtnRestart"),
+        button("BtnMenu", MC, (0, -170), (420, 96), "MENU", 36, "OnBtnMenu"),
+    ]
+    return centre_panel("Pause", (560, 520), "PAUSED", rows)
+
+
+def lose_gui():
+    rows = [label("HeadTotal", TC, (90, -104), (200, 34), "RESULT", 24, "#c0c8d4", pivot=(0.5, 1)),
+            label("HeadCash", TC, (280, -104), (180, 34), "CASH", 24, "#c0c8d4", pivot=(0.5, 1))]
+    lines = [("Score", "YourScores", None), ("Distance, m", "TotalDistance", "CashDistance"),
+             ("High speed, s", "TotalHighSpeed", "CashHighSpeed"),
+             ("Opposite lane, s", "TotalOpposingLane", "CashOpposingLane"),
+             ("Close passes", "TotalOvertakes", "CashOvertakes")]
+    y = -146
+    for caption, total, cash in lines:
+        rows.append(label(total + "Caption", TC, (-210, y), (300, 44), caption, 30, WHITE, "MiddleLeft", pivot=(0.5, 1)))
+        rows.append(label(total, TC, (90, y), (200, 44), "0", 32, WHITE, bold=True, pivot=(0.5, 1)))
+        if cash:
+            rows.append(label(cash, TC, (280, y), (180, 44), "0", 32, YELLOW, pivot=(0.5, 1)))
+        y -= 50
+    rows.append(label("YourCashCaption", TC, (-210, y - 10), (300, 50), "Earned", 34, YELLOW, "MiddleLeft", True, pivot=(0.5, 1)))
+    rows.append(label("YourCash", TC, (280, y - 10), (180, 50), "0", 38, YELLOW, bold=True, pivot=(0.5, 1)))
+    rows.append(obj("HighscoreLabel", [rect(TR, (-24, -30), (220, 44), (1, 1)), image(ACCENT)],
+                    [label("Caption", MC, (0, 0), (220, 44), "NEW BEST!", 28, WHITE, bold=True)], active=False))
+    rows.append(button("BtnRestart", BC, (-150, 28), (280, 90), "RESTART", 34, "OnBtnRestart", GREEN, (0.5, 0)))
+    rows.append(button("BtnMenu", BC, (150, 28), (280, 90), "GARAGE", 34, "OnBtnMenu", pivot=(0.5, 0)))
+    return centre_panel("PlayerLose", (820, 640), "RUN OVER", rows)
+
+
+def canvas():
+    return obj("Canvas", [{"type": "Canvas", "matchWidthOrHeight": 1}, stretch()], [
+        game_gui(),
+        controls_gui(),
+        top_buttons(),
+        obj("BrokenGlass", [stretch(), image("#ffffffff", "Sprites/BrokenGlass")], active=False),
+        obj("Message", [rect(MC, (0, 140), (760, 90)), image(PANEL)],
+            [label("Text", MC, (0, 0), (740, 80), "", 36)], active=False),
+        pause_gui(),
+        lose_gui(),
+        obj("Loading", [stretch(), image("#0d1117ff")],
+            [label("Text", MC, (0, 0), (600, 80), "LOADING...", 48, WHITE, bold=True)], active=False),
+    ])
+
+
+def gui_controller():
+    c = "/Canvas/"
+    g, lose = c + "Game/", c + "PlayerLose/Box/"
+    return {
+        "type": "GUIController",
+        "canvas": "/Canvas",
+        "msg": c + "Message",
+        "pauseGUI": c + "Pause",
+        "gameGUI": c + "Game",
+        "controlsGUI": c + "Controls",
+        "playerLoseGUI": c + "PlayerLose",
+        "loading": c + "Loading",
+        "controlsGuiType": [c + "Controls/TiltControls", c + "Controls/ButtonControls"],
+        "highscoreLabel": lose + "HighscoreLabel",
+        "highSpeedLabel": g + "HighSpeedLabel",
+        "opposingLaneLabel": g + "OpposingLaneLabel",
+        "scoreCounter": g + "Score",
+        "speedometr": g + "Speed",
+        "distancemetr": g + "Distance",
+        "highSpeed": g + "HighSpeed",
+        "opposingLane": g + "OpposingLane",
+        "yourScores": lose + "YourScores",
+        "totalDistance": lose + "TotalDistance",
+        "totalHighSpeed": lose + "TotalHighSpeed",
+        "totalOpposingLane": lose + "TotalOpposingLane",
+        "totalOvertakes": lose + "TotalOvertakes",
+        "yourCash": lose + "YourCash",
+        "cashDistance": lose + "CashDistance",
+        "cashHighSpeed": lose + "CashHighSpeed",
+        "cashOpposingLane": lose + "CashOpposingLane",
+        "cashOvertakes": lose + "CashOvertakes",
+        "brokenGlass": c + "BrokenGlass",
+        "floatingMessages": "UI/FloatingMessage",
+    }
+
+
+def main_object():
+    pedals = "/Canvas/Controls/Pedals/"
+    steer = "/Canvas/Controls/ButtonControls/"
+    return obj("MAIN", [
+        {"type": "GameController2", "gameModeName": MODE_TEMPLATES, "gameLevelName": LEVEL_TEMPLATES,
+         "startPoint": "/StartPoint", "carPrefabName": CAR_TEMPLATES, "menuScene": "garage2"},
+        gui_controller(),
+        {"type": "InputController", "accelButton": pedals + "Throttle", "brakeButton": pedals + "Brake",
+         "leftButton": steer + "SteerLeft", "rightButton": steer + "SteerRight"},
+        {"type": "PlayerMoney"},
+        {"type": "Scores"},
+        {"type": "ScoresXml"},
+    ], tag="MAIN")
+
+
+def scene():
+    return {
+        "render": {
+            "ambientIntensity": 0.55,
+            "ambientColor": "#dfe8f0",
+            "fog": {"enabled": True, "color": "#cfe0ee", "start": 70, "end": 260},
+            "skybox": "Skyboxes/Day",
+        },
+        "objects": [
+            main_object(),
+            obj("TuningController", [{"type": "TuningController"}]),
+            obj("SoundPlayer", [{"type": "AudioSource", "clip": "Sounds/click", "volume": 0.9,
+                                 "loop": False, "playOnAwake": False}]),
+            obj("MusicPlayer", [{"type": "AudioSource", "clip": "Sounds/music", "volume": 0.9,
+                                 "loop": True, "playOnAwake": True}]),
+            obj("StartPoint", position=[1.1, 0, 0]),
+            obj("Sun", [{"type": "Light", "lightType": "Directional", "color": "#fff4e0", "intensity": 1.1}],
+                rotation=[50, -30, 0]),
+            obj("CameraRig", [
+                {"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.1, "farClipPlane": 400},
+                {"type": "FollowTarget", "offset": [0, 7.5, -9.5]},
+                {"type": "CamFixTo", "rotation": False},
+                {"type": "CamSmoothFollow", "distance": 6.5, "height": 2.8},
+                {"type": "CameraControl"},
+            ], tag="MainCamera", position=[0, 5.2, -9.5], rotation=[18, 0, 0]),
+            canvas(),
+        ],
+    }
+
+
+def floating_message():
+    return obj("FloatingMessage", [rect(MC, (0, 0), (400, 70)), text("+100", 44, YELLOW, bold=True),
+                                   {"type": "FloatingMessages", "speed": 100, "lifeTime": 2}])
+
+
+# --- broken glass sprite ------------------------------------------------------------------------
+
+def png(width, height, pixels):
+    raw = b"".join(b"\x00" + bytes(pixels[y * width * 4:(y + 1) * width * 4]) for y in range(height))
+    def chunk(kind, data):
+        c = kind + data
+        return struct.pack(">I", len(data)) + c + struct.pack(">I", zlib.crc32(c) & 0xffffffff)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+def broken_glass(width=320, height=180):
+    rng = random.Random(7)
+    px = bytearray(width * height * 4)
+    def plot(x, y, a):
+        if 0 <= x < width and 0 <= y < height:
+            i = (y * width + x) * 4
+            px[i:i + 3] = b"\xff\xff\xff"
+            px[i + 3] = max(px[i + 3], a)
+    cx, cy = width * 0.62, height * 0.42
+    rays = []
+    for k in range(14):
+        ang = k / 14 * 2 * math.pi + rng.uniform(-0.15, 0.15)
+        length = rng.uniform(0.6, 1.0) * width
+        rays.append(ang)
+        x, y = cx, cy
+        steps = int(length)
+        for s in range(steps):
+            ang += rng.uniform(-0.02, 0.02)
+            x += math.cos(ang)
+            y += math.sin(ang)
+            plot(int(x), int(y), 230 if s < steps * 0.7 else 150)
+    # Rings of short cracks between the rays.
+    for r in (14, 32, 58):
+        for k in range(len(rays)):
+            a0, a1 = rays[k], rays[(k + 1) % len(rays)] + (2 * math.pi if k == len(rays) - 1 else 0)
+            n = int(abs(a1 - a0) * r) + 1
+            rr = r * rng.uniform(0.85, 1.15)
+            for s in range(n):
+                a = a0 + (a1 - a0) * s / n
+                plot(int(cx + math.cos(a) * rr), int(cy + math.sin(a) * rr * 0.9), 190)
+    # A faint frost over the whole pane so the picture reads as hit.
+    for i in range(3, len(px), 4):
+        if px[i] == 0:
+            px[i - 3:i] = b"\xff\xff\xff"
+            px[i] = 28
+    return png(width, height, px)
+
+
+# --- placeholder menu scenes ----------------------------------------------------------------------
+
+def plain_camera():
+    return obj("Camera", [{"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 100}],
+               tag="MainCamera", position=[0, 1, -10])
+
+
+def garage_scene():
+    # Until the garage exists: one big button back into the race.
+    return {
+        "render": {"ambientIntensity": 0.6, "skybox": "Skyboxes/Day"},
+        "objects": [
+            obj("Switch", [{"type": "SceneSwitch", "sceneName": "universal4"},
+                           {"type": "AudioSource", "clip": "Sounds/click", "volume": 0.9, "playOnAwake": False}]),
+            plain_camera(),
+            obj("Canvas", [{"type": "Canvas", "matchWidthOrHeight": 1}, stretch()], [
+                obj("Background", [stretch(), image("#1b2330ff")]),
+                label("Title", TC, (0, -60), (900, 90), "GARAGE", 64, YELLOW, bold=True, pivot=(0.5, 1)),
+                button("BtnRace", MC, (0, -20), (560, 200), "RACE", 72, "Load", GREEN, target="/Switch"),
+            ]),
+        ],
+    }
+
+
+def logo_scene():
+    return {
+        "render": {"ambientIntensity": 0.6},
+        "objects": [
+            obj("Switch", [{"type": "SceneSwitch", "sceneName": "garage2", "delay": 2.0}]),
+            plain_camera(),
+            obj("Canvas", [{"type": "Canvas", "matchWidthOrHeight": 1}, stretch()], [
+                obj("Background", [stretch(), image("#0d1117ff")]),
+                label("Logo", MC, (0, 0), (900, 140), "ONCOMING", 110, YELLOW, bold=True),
+            ]),
+        ],
+    }
+
+
+def write(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    mode = "wb" if isinstance(data, bytes) else "w"
+    with open(path, mode) as f:
+        f.write(data)
+
+
+def dump(o):
+    return json.dumps(o, indent=1, ensure_ascii=False) + "\n"
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--out", default=os.path.join(here, "..", "assets"))
+    out = ap.parse_args().out
+    write(os.path.join(out, "scenes", "universal4.json"), dump(scene()))
+    write(os.path.join(out, "scenes", "garage2.json"), dump(garage_scene()))
+    write(os.path.join(out, "scenes", "logo.json"), dump(logo_scene()))
+    write(os.path.join(out, "UI", "FloatingMessage.json"), dump(floating_message()))
+    write(os.path.join(out, "Sprites", "BrokenGlass.png"), broken_glass())
+
+
+if __name__ == "__main__":
+    main()
