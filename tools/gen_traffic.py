@@ -1,0 +1,401 @@
+#!/usr/bin/env python3
+"""Writes the traffic templates assets/Traffic/<Name>.json and the pool template
+assets/Traffic/TrafficSystem.json.
+
+Each vehicle is a low-poly model from primitives with flat colours. A traffic model's nose
+points along its local -z: yaw 0 drives it towards -z (oncoming), yaw 180 towards +z.
+Every template carries the same working parts: a kinematic rigid body and a solid box collider
+on the root, the close-pass trigger around the car, a safety trigger in front of the nose, lights (lamp
+caps and beams, shown at night and when braking), a blob shadow, wheels that spin about x,
+and the off-screen remover on the longest body part.
+
+Run with --check to verify that the committed files match this script (the tests do).
+"""
+import argparse
+import json
+import os
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+OUT_DIR = os.path.join(ROOT, "assets", "Traffic")
+
+BLOB_TEXTURE = "builtin:blob"
+
+# Lane centres the spawner uses (left half x < 0, right half x > 0).
+SPAWN_X = (-3.1, -1.1, 1.1, 3.1)
+
+
+def rgba(hex_text, a=1.0):
+    h = hex_text.lstrip("#")
+    return [round(int(h[i:i + 2], 16) / 255.0, 3) for i in (0, 2, 4)] + [a]
+
+
+def r3(v):
+    return [round(x, 3) for x in v]
+
+
+def mesh(shape, size, color, offset=None, axis=None, unlit=False, transparent=False, texture=None):
+    m = {"primitive": shape, "size": r3(size)}
+    if offset:
+        m["offset"] = r3(offset)
+    if axis is not None:
+        m["axis"] = axis
+    mat = {"color": color}
+    if unlit:
+        mat["unlit"] = True
+    if transparent:
+        mat["transparent"] = True
+    if texture:
+        mat["texture"] = texture
+    return {"type": "MeshRenderer", "mesh": m, "material": mat}
+
+
+def node(name, position=(0, 0, 0), components=None, children=None, tag=None, rotation=None, active=None):
+    o = {"name": name}
+    if tag:
+        o["tag"] = tag
+    if active is not None:
+        o["active"] = active
+    o["position"] = r3(position)
+    if rotation:
+        o["rotation"] = list(rotation)
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
+def part(name, shape, size, pos, color, rotation=None, **kw):
+    return node(name, pos, [mesh(shape, size, color, **kw)], rotation=rotation)
+
+
+GLASS = rgba("#26313f")
+TYRE = rgba("#161616")
+HUB = rgba("#9a9a9a")
+DARK = rgba("#2b2b2b")
+GREY = rgba("#6e6e6e")
+CHROME = rgba("#cfcfcf")
+LAMP_OFF = rgba("#d8d2b8")
+TAIL_OFF = rgba("#7a1a14")
+HEAD_ON = rgba("#fff6cf")
+TAIL_ON = rgba("#ff2414")
+BEAM = [1.0, 0.95, 0.75, 0.22]
+
+
+def wheel(name, x, z, radius, width):
+    # A cylinder along x, so it spins about the template's wheelDirection (1, 0, 0).
+    return node(name, (x, radius, z), [mesh("Cylinder", (radius * 2, width, radius * 2), TYRE, axis=0)],
+                children=[part("Hub", "Cylinder", (radius * 1.1, width + 0.02, radius * 1.1), (0, 0, 0), HUB, axis=0)])
+
+
+class Car:
+    """One model: overall extents plus its own body parts."""
+
+    def __init__(self, name, length, width, height, speed, colors, wheel_r=0.33, axles=None, lamp_y=0.65,
+                 ride=0.0):
+        self.name = name
+        self.L = length
+        self.W = width
+        self.H = height
+        self.speed = speed
+        self.colors = colors
+        self.wheel_r = wheel_r
+        # Axle z positions (nose is -z); default: one near each end.
+        self.axles = axles or (-length / 2 + 0.85, length / 2 - 0.8)
+        self.lamp_y = lamp_y
+        self.ride = ride
+        self.paint_parts = []   # names of the body parts that take the paint colour
+        self.parts = []
+        self.extra = []         # extra children (sign, light bar)
+        self.components = []    # extra root components
+
+    def paint(self, name, shape, size, pos, **kw):
+        self.parts.append(part(name, shape, size, pos, self.colors[0], **kw))
+        self.paint_parts.append("Body/" + name)
+
+    def add(self, name, shape, size, pos, color, **kw):
+        self.parts.append(part(name, shape, size, pos, color, **kw))
+
+
+def lamps(c):
+    """The lights object: bright lamp caps front and back plus a beam on the road ahead."""
+    front = -c.L / 2 - 0.02
+    back = c.L / 2 + 0.02
+    lx = c.W / 2 - 0.28
+    kids = [
+        part("HeadL", "Box", (0.34, 0.16, 0.05), (-lx, c.lamp_y, front), HEAD_ON, unlit=True),
+        part("HeadR", "Box", (0.34, 0.16, 0.05), (lx, c.lamp_y, front), HEAD_ON, unlit=True),
+        part("TailL", "Box", (0.3, 0.16, 0.05), (-lx, c.lamp_y, back), TAIL_ON, unlit=True),
+        part("TailR", "Box", (0.3, 0.16, 0.05), (lx, c.lamp_y, back), TAIL_ON, unlit=True),
+        part("Beam", "Plane", (c.W + 0.6, 1, 7.0), (0, 0.03, front - 3.6), BEAM, unlit=True, transparent=True),
+    ]
+    return node("Lights", children=kids, active=False)
+
+
+def fixed_lamps(c):
+    """Lamp glass that is always there (unlit by day)."""
+    front = -c.L / 2 - 0.005
+    back = c.L / 2 + 0.005
+    lx = c.W / 2 - 0.28
+    c.add("LampFL", "Box", (0.32, 0.15, 0.03), (-lx, c.lamp_y, front), LAMP_OFF)
+    c.add("LampFR", "Box", (0.32, 0.15, 0.03), (lx, c.lamp_y, front), LAMP_OFF)
+    c.add("LampRL", "Box", (0.28, 0.15, 0.03), (-lx, c.lamp_y, back), TAIL_OFF)
+    c.add("LampRR", "Box", (0.28, 0.15, 0.03), (lx, c.lamp_y, back), TAIL_OFF)
+
+
+def template(c):
+    W, L, H = c.W, c.L, c.H
+    fixed_lamps(c)
+    wheels = []
+    names = []
+    tw = 0.26 if W < 2.0 else 0.34
+    for ai, z in enumerate(c.axles):
+        for side, x in (("L", -W / 2 + tw / 2 - 0.02), ("R", W / 2 - tw / 2 + 0.02)):
+            n = "Wheel%d%s" % (ai, side)
+            wheels.append(wheel(n, x, z, c.wheel_r, tw))
+            names.append("Wheels/" + n)
+    # The off-screen remover rides on the part that spans most of the car's length, so the car
+    # goes back to the pool only once all of it has left the picture.
+    longest = max(c.parts, key=lambda o: o["components"][0]["mesh"]["size"][2])
+    longest["components"].append({"type": "DisableCar"})
+    body = node("Body", children=c.parts)
+    children = [
+        body,
+        node("Wheels", children=wheels),
+        lamps(c),
+        node("Shadow", (0, 0.02, 0), [mesh("Plane", (W + 0.7, 1, L + 0.9), [0, 0, 0, 0.6], transparent=True,
+                                           texture=BLOB_TEXTURE)]),
+        # The nose trigger: reaches a few metres ahead in the car's own lane only. Its own
+        # kinematic body keeps its trigger calls on this object, away from the close-pass count.
+        node("Safety", (0, 0.8, -L / 2 - 3.0), [
+            {"type": "Rigidbody", "isKinematic": True},
+            {"type": "BoxCollider", "center": [0, 0, 0], "size": r3((1.0, 1.2, 5.0)), "isTrigger": True},
+            {"type": "SafetyDistance"}]),
+        # Close-pass zone: the player squeezing by within about a metre of the car's side. Untagged,
+        # so other cars' nose triggers and the spawn points ignore it; its calls reach the root.
+        node("ClosePass", (0, 0.9, 0), [
+            {"type": "BoxCollider", "center": [0, 0, 0], "size": r3((W + 2.2, 1.8, L + 1.0)), "isTrigger": True}]),
+    ] + c.extra
+    comps = [
+        {"type": "Rigidbody", "isKinematic": True},
+        {"type": "BoxCollider", "center": r3((0, H / 2, 0)), "size": r3((W, H, L))},
+        {
+            "type": "TrafficCar",
+            "color": c.colors,
+            "colorableParts": c.paint_parts,
+            "changeColor": True,
+            "lights": "Lights",
+            "shadow": "Shadow",
+            "speed": c.speed,
+            "roadLine": "Left",
+            "wheels": names,
+            "wheelDirection": [1, 0, 0],
+            "direction": -1,
+        },
+    ] + c.components
+    return node(c.name, tag="TrafficCar", components=comps, children=children)
+
+
+def hatchback():
+    c = Car("Hatchback", 3.8, 1.72, 1.5, 13.0,
+            [rgba("#c8302a"), rgba("#2f6fc0"), rgba("#e8e2d4"), rgba("#3f9a55"), rgba("#f0b428"), rgba("#505860")])
+    L = c.L
+    c.paint("Hull", "Box", (c.W, 0.62, L), (0, 0.62, 0))
+    c.paint("Cabin", "Box", (c.W - 0.12, 0.56, 2.2), (0, 1.2, 0.5))
+    c.paint("Screen", "Wedge", (c.W - 0.12, 0.56, 0.6), (0, 1.2, -0.9), rotation=[0, 180, 0])
+    c.add("Windows", "Box", (c.W - 0.08, 0.36, 2.0), (0, 1.22, 0.5), GLASS)
+    c.add("Windscreen", "Wedge", (c.W - 0.1, 0.42, 0.5), (0, 1.19, -0.92), GLASS, rotation=[0, 180, 0])
+    c.add("BumperF", "Box", (c.W + 0.04, 0.22, 0.14), (0, 0.38, -L / 2), DARK)
+    c.add("BumperR", "Box", (c.W + 0.04, 0.22, 0.14), (0, 0.38, L / 2), DARK)
+    return c
+
+
+def saloon(name="Saloon", colors=None, speed=15.0):
+    c = Car(name, 4.6, 1.8, 1.42, speed, colors or
+            [rgba("#1d2a44"), rgba("#8a1c22"), rgba("#c9c9c4"), rgba("#2c2c2c"), rgba("#5a7ea8"), rgba("#6b5a3e")])
+    L = c.L
+    c.paint("Hull", "Box", (c.W, 0.6, L), (0, 0.6, 0))
+    c.paint("Cabin", "Box", (c.W - 0.14, 0.52, 1.8), (0, 1.16, 0.15))
+    c.paint("ScreenF", "Wedge", (c.W - 0.14, 0.52, 0.7), (0, 1.16, -1.1), rotation=[0, 180, 0])
+    c.paint("ScreenR", "Wedge", (c.W - 0.14, 0.52, 0.55), (0, 1.16, 1.32))
+    c.add("Windows", "Box", (c.W - 0.1, 0.34, 1.7), (0, 1.18, 0.15), GLASS)
+    c.add("Windscreen", "Wedge", (c.W - 0.12, 0.4, 0.6), (0, 1.15, -1.12), GLASS, rotation=[0, 180, 0])
+    c.add("Grille", "Box", (0.9, 0.16, 0.03), (0, 0.62, -L / 2 - 0.01), CHROME)
+    c.add("BumperF", "Box", (c.W + 0.04, 0.2, 0.14), (0, 0.36, -L / 2), DARK)
+    c.add("BumperR", "Box", (c.W + 0.04, 0.2, 0.14), (0, 0.36, L / 2), DARK)
+    return c
+
+
+def taxi():
+    c = saloon("Taxi", [rgba("#f2c21b"), rgba("#f5b800"), rgba("#e9c84a")], 14.0)
+    # Chequered band along both sides and the roof sign.
+    for i in range(8):
+        col = DARK if i % 2 == 0 else rgba("#f4f4f4")
+        z = -1.75 + i * 0.5
+        for side, x in (("L", -c.W / 2 - 0.01), ("R", c.W / 2 + 0.01)):
+            c.add("Check%d%s" % (i, side), "Box", (0.02, 0.12, 0.5), (x, 0.78, z), col)
+    c.add("Sign", "Box", (0.7, 0.22, 0.3), (0, 1.53, 0.1), rgba("#ffffff"))
+    c.add("SignText", "Box", (0.5, 0.1, 0.32), (0, 1.53, 0.1), DARK)
+    return c
+
+
+def van():
+    c = Car("Van", 4.9, 1.9, 2.05, 12.0,
+            [rgba("#eeeeee"), rgba("#2a5a9c"), rgba("#c62f25"), rgba("#7d8a8f"), rgba("#e06a1b")],
+            wheel_r=0.36, lamp_y=0.75)
+    L = c.L
+    c.paint("Box", "Box", (c.W, 1.6, 3.9), (0, 1.23, 0.5))
+    c.paint("Nose", "Box", (c.W, 0.78, 1.0), (0, 0.82, -1.95))
+    c.paint("Screen", "Wedge", (c.W - 0.06, 0.82, 0.6), (0, 1.62, -1.25), rotation=[0, 180, 0])
+    c.add("Windscreen", "Wedge", (c.W - 0.1, 0.62, 0.5), (0, 1.58, -1.3), GLASS, rotation=[0, 180, 0])
+    c.add("SideWinL", "Box", (0.02, 0.45, 0.7), (-c.W / 2 - 0.01, 1.6, -1.0), GLASS)
+    c.add("SideWinR", "Box", (0.02, 0.45, 0.7), (c.W / 2 + 0.01, 1.6, -1.0), GLASS)
+    c.add("Stripe", "Box", (c.W + 0.02, 0.16, 3.0), (0, 1.0, 0.8), rgba("#303a4a"))
+    c.add("BumperF", "Box", (c.W + 0.04, 0.24, 0.16), (0, 0.4, -L / 2), DARK)
+    c.add("BumperR", "Box", (c.W + 0.04, 0.24, 0.16), (0, 0.4, L / 2), DARK)
+    return c
+
+
+def pickup():
+    c = Car("Pickup", 5.0, 1.86, 1.75, 13.0,
+            [rgba("#b03a1e"), rgba("#1f4f3a"), rgba("#d6d0c0"), rgba("#22324e"), rgba("#8a8f94")],
+            wheel_r=0.4, lamp_y=0.8, axles=(-1.6, 1.5))
+    L = c.L
+    c.paint("Hull", "Box", (c.W, 0.7, L), (0, 0.8, 0))
+    c.paint("Cab", "Box", (c.W - 0.1, 0.62, 1.5), (0, 1.46, -0.5))
+    c.paint("Screen", "Wedge", (c.W - 0.1, 0.62, 0.5), (0, 1.46, -1.5), rotation=[0, 180, 0])
+    c.add("Windows", "Box", (c.W - 0.06, 0.4, 1.4), (0, 1.48, -0.5), GLASS)
+    c.add("Windscreen", "Wedge", (c.W - 0.08, 0.46, 0.42), (0, 1.42, -1.52), GLASS, rotation=[0, 180, 0])
+    # Open bed: floor plus three walls.
+    c.add("BedFloor", "Box", (c.W - 0.2, 0.05, 2.1), (0, 1.16, 1.35), DARK)
+    c.paint("BedL", "Box", (0.08, 0.35, 2.2), (-c.W / 2 + 0.04, 1.33, 1.35))
+    c.paint("BedR", "Box", (0.08, 0.35, 2.2), (c.W / 2 - 0.04, 1.33, 1.35))
+    c.paint("Tailgate", "Box", (c.W, 0.35, 0.08), (0, 1.33, L / 2 - 0.04))
+    c.add("RollBar", "Box", (c.W - 0.1, 0.08, 0.08), (0, 1.62, 0.3), CHROME)
+    c.add("BumperF", "Box", (c.W + 0.06, 0.26, 0.18), (0, 0.48, -L / 2), CHROME)
+    c.add("BumperR", "Box", (c.W + 0.06, 0.26, 0.18), (0, 0.48, L / 2), CHROME)
+    return c
+
+
+def bus():
+    c = Car("Bus", 10.5, 2.1, 2.95, 9.0,
+            [rgba("#d62f2f"), rgba("#2f7fd6"), rgba("#3a9a4a"), rgba("#e8a51d")],
+            wheel_r=0.5, lamp_y=0.7, axles=(-3.0, 3.3))
+    L = c.L
+    c.paint("Hull", "Box", (c.W, 2.45, L), (0, 1.6, 0))
+    c.add("Roof", "Box", (c.W - 0.1, 0.14, L - 0.3), (0, 2.88, 0), rgba("#e9e9e9"))
+    c.add("WinL", "Box", (0.02, 0.8, L - 2.0), (-c.W / 2 - 0.01, 2.05, 0.6), GLASS)
+    c.add("WinR", "Box", (0.02, 0.8, L - 2.0), (c.W / 2 + 0.01, 2.05, 0.6), GLASS)
+    c.add("Windscreen", "Box", (c.W - 0.2, 1.3, 0.02), (0, 1.85, -L / 2 - 0.01), GLASS)
+    c.add("RearWin", "Box", (c.W - 0.4, 0.7, 0.02), (0, 2.1, L / 2 + 0.01), GLASS)
+    c.add("Door", "Box", (0.03, 1.9, 1.1), (c.W / 2 + 0.01, 1.35, -L / 2 + 1.4), rgba("#3b3b3b"))
+    c.add("Route", "Box", (1.2, 0.26, 0.03), (0, 2.68, -L / 2 - 0.02), rgba("#ffb000"), unlit=True)
+    c.add("Skirt", "Box", (c.W + 0.02, 0.3, L), (0, 0.55, 0), rgba("#2a2a2a"))
+    return c
+
+
+def lorry():
+    c = Car("Lorry", 9.0, 2.2, 3.4, 10.0,
+            [rgba("#2b5fa8"), rgba("#b82a22"), rgba("#f0f0f0"), rgba("#2f7a3b"), rgba("#f3b62a")],
+            wheel_r=0.52, lamp_y=0.75, axles=(-3.1, 2.2, 3.4))
+    L = c.L
+    c.paint("Cab", "Box", (c.W, 2.2, 2.1), (0, 1.75, -L / 2 + 1.05))
+    c.paint("CabRoof", "Wedge", (c.W - 0.2, 0.5, 1.2), (0, 3.1, -L / 2 + 1.6))
+    c.add("Windscreen", "Box", (c.W - 0.3, 0.9, 0.02), (0, 2.25, -L / 2 - 0.01), GLASS)
+    c.add("Grille", "Box", (1.4, 0.6, 0.03), (0, 1.15, -L / 2 - 0.01), CHROME)
+    c.add("Chassis", "Box", (c.W - 0.4, 0.35, L - 0.4), (0, 0.72, 0.2), DARK)
+    c.add("Cargo", "Box", (c.W + 0.05, 2.75, 6.4), (0, 2.15, L / 2 - 3.2), rgba("#dcdcd6"))
+    c.paint("CargoBand", "Box", (c.W + 0.08, 0.5, 6.2), (0, 2.4, L / 2 - 3.2))
+    c.add("BumperF", "Box", (c.W + 0.04, 0.3, 0.2), (0, 0.5, -L / 2), DARK)
+    return c
+
+
+def police():
+    c = saloon("Police", [rgba("#f4f4f4")], 17.0)
+    # Blue doors band, the light bar and its two lamps.
+    for side, x in (("L", -c.W / 2 - 0.01), ("R", c.W / 2 + 0.01)):
+        c.add("Band" + side, "Box", (0.02, 0.28, 3.6), (x, 0.74, 0), rgba("#1d3f9a"))
+    c.add("Bonnet", "Box", (c.W - 0.02, 0.02, 1.2), (0, 0.91, -1.7), rgba("#1d3f9a"))
+    c.add("BarBase", "Box", (1.2, 0.08, 0.3), (0, 1.46, 0.1), DARK)
+    c.extra.append(node("LightBar", (0, 1.56, 0.1), children=[
+        part("Blue", "Box", (0.5, 0.14, 0.26), (-0.3, 0, 0), rgba("#2050ff"), unlit=True),
+        part("Red", "Box", (0.5, 0.14, 0.26), (0.3, 0, 0), rgba("#ff2020"), unlit=True, ),
+    ]))
+    c.components.append({"type": "police_lights", "blueLight": "LightBar/Blue", "redLight": "LightBar/Red",
+                         "delay": 0.6, "time": 0.6})
+    return c
+
+
+MODELS = [hatchback, saloon, taxi, van, pickup, bus, lorry, police]
+
+# The pool: how many instances of each model the race keeps (24 in all).
+POOL = [("Hatchback", 4), ("Saloon", 5), ("Taxi", 3), ("Van", 3), ("Pickup", 3), ("Bus", 2), ("Lorry", 2),
+        ("Police", 2)]
+
+
+def traffic_system():
+    names = []
+    for name, count in POOL:
+        names += [name] * count
+    # Interleave the models so the pool's list reads as a mix (order only matters for ties).
+    mixed = []
+    buckets = [[n] * k for n, k in POOL]
+    while any(buckets):
+        for b in buckets:
+            if b:
+                mixed.append(b.pop())
+    assert sorted(mixed) == sorted(names)
+    spawn_points = [node("SpawnPoint%d" % i, (x, 0, 0)) for i, x in enumerate(SPAWN_X)]
+    return node("TrafficSystem", children=[
+        node("TrafficCars", components=[{"type": "TrafficCars", "trafficCarPrefabName": mixed,
+                                         "initPos": [0, -50, -200]}]),
+        # Ahead of the player: cars appear inside the fog and drive out of it.
+        node("TrafficSpawner2", (0, 0.0, 120), components=[
+            {"type": "TrafficSpawner2", "offsetZ": 120, "trafficCars": "TrafficCars",
+             "spawnPoint": ["TrafficSpawner2/" + s["name"] for s in spawn_points]}], children=spawn_points),
+        # Behind the player, out of the chase camera's view: sends what it meets back to the pool.
+        node("TrafficDestroyer", (0, 1, -25), components=[
+            {"type": "Rigidbody", "isKinematic": True},
+            {"type": "BoxCollider", "center": [0, 0, 0], "size": [40, 8, 4], "isTrigger": True},
+            {"type": "TrafficDestroyer", "offsetZ": -25}]),
+    ])
+
+
+def render_all():
+    out = {}
+    for f in MODELS:
+        c = f()
+        out[c.name + ".json"] = template(c)
+    out["TrafficSystem.json"] = traffic_system()
+    return {k: json.dumps(v, indent=1) + "\n" for k, v in out.items()}
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--check", action="store_true", help="compare with the committed files instead of writing")
+    ap.add_argument("--out", default=OUT_DIR)
+    args = ap.parse_args()
+    files = render_all()
+    stale = []
+    for name, text in files.items():
+        path = os.path.join(args.out, name)
+        if args.check:
+            try:
+                with open(path) as f:
+                    if f.read() != text:
+                        stale.append(name)
+            except OSError:
+                stale.append(name)
+        else:
+            os.makedirs(args.out, exist_ok=True)
+            with open(path, "w") as f:
+                f.write(text)
+    if stale:
+        print("stale: " + ", ".join(stale) + " (run tools/gen_traffic.py)", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
