@@ -1,0 +1,60 @@
+#pragma once
+// The tank mode (mode 5): a supply crate on the road loads one shell, the fire button sends it
+// down the road, and a shell that hits a traffic car sends the car back to the pool.
+#include "engine/core/math.h"
+#include "engine/scene/component.h"
+#include "engine/scene/game_object.h"
+#include "game/modes/mode_look.h"
+
+#include <string>
+#include <vector>
+
+namespace game {
+
+class TankMode : public ModeLook {
+public:
+    engine::Ref<engine::GameObject> btnFire;     // "BtnFire"
+    std::string ammoPrefab;                      // shell template
+    std::string supplyPrefab;                    // crate template
+    std::string selfDestructedAmmo;              // optional: a shell that explodes on creation
+    engine::Ref<engine::Transform> cannonHole;   // "CannonHole" on the tank
+    float shootDelay = 0;                        // seconds until the next shot is allowed
+    int availableAmmoCount = 0;                  // 0 or 1
+    std::vector<engine::Ref<engine::GameObject>> ammoPool;
+    engine::Ref<engine::GameObject> supply;
+    engine::Ref<engine::GameObject> player;
+
+    void awake() override;
+    void start() override;
+    void update() override;
+
+    void OnBtnFire();
+    // The crate's pickup: one shell loaded (never more), the crate sent ahead.
+    void GetSupply();
+    void TranslateSupplyForward();
+    engine::Task CheckSupplyAtBack();
+
+    static void describe(engine::TypeBuilder<TankMode>& t);
+
+private:
+    void SetFireButton(bool usable);
+};
+
+// On the crate: spins, and loads a shell when the player drives through it.
+class Supply : public engine::Component {
+public:
+    engine::Ref<TankMode> tankMode;      // set by the mode when it places the crate
+    float speed = 90;                    // spin, degrees per second
+    engine::Vec3 direction{1, 0, 0};     // world axis of the spin
+    engine::Ref<engine::Transform> myTrans;
+    bool triggered = false;              // a pickup less than 5 s ago
+
+    void start() override;
+    void update() override;
+    void onTriggerEnter(engine::Collider& other) override;
+    engine::Task Untriggered();
+
+    static void describe(engine::TypeBuilder<Supply>& t);
+};
+
+} // namespace game
