@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the race scene assets/scenes/universal4.json, the placeholder logo and garage2 scenes,
 the floating-message template
-assets/UI/FloatingMessage.json and the broken-glass sprite assets/Sprites/BrokenGlass.png.
+assets/UI/FloatingMessage.json and the HUD's two pictures, assets/Sprites/BrokenGlass.png and
+assets/Sprites/BtnFire.png.
 
 The HUD is laid out on the 1280x720 reference canvas. Every widget hangs from a corner or an
 edge of the screen, so a wider phone (19.5:9) only adds space between the groups.
@@ -27,6 +28,7 @@ WHITE = "#ffffff"
 YELLOW = "#ffd23a"
 DIM = "#000000a0"
 PANEL = "#1b2330e8"
+BACKDROP = "#10141c70"
 BUTTON = "#2d3a4ecc"
 ACCENT = "#e8542f"
 GREEN = "#3fbf5a"
@@ -78,11 +80,11 @@ def label(name, anchor, pos, size, value, font, color=WHITE, align="MiddleCenter
 
 
 def button(name, anchor, pos, size, caption, font, method=None, color=BUTTON, pivot=None, enabled=True,
-           target="/MAIN"):
+           target="/MAIN", sprite=None):
     b = {"type": "Button"}
     if method:
         b.update({"target": target, "method": method})
-    img = image(color)
+    img = image(color, sprite)
     if not enabled:
         b["enabled"] = False
         img["enabled"] = False
@@ -93,20 +95,27 @@ def button(name, anchor, pos, size, caption, font, method=None, color=BUTTON, pi
 # --- HUD -------------------------------------------------------------------------------------
 
 def game_gui():
+    # Dark backdrops keep the read-outs legible over bright buildings and sky.
     return obj("Game", [stretch()], [
-        label("ScoreCaption", TL, (32, -20), (320, 30), "SCORE", 22, YELLOW, "MiddleLeft", pivot=(0, 1)),
-        label("Score", TL, (32, -48), (360, 60), "0", 50, YELLOW, "MiddleLeft", True, pivot=(0, 1)),
-        label("DistanceCaption", TC, (0, -20), (300, 30), "DISTANCE", 22, WHITE, pivot=(0.5, 1)),
-        label("Distance", TC, (0, -48), (360, 60), "0", 46, WHITE, bold=True, pivot=(0.5, 1)),
-        label("DistanceUnit", TC, (130, -58), (60, 40), "m", 26, WHITE, "MiddleLeft", pivot=(0, 1)),
-        obj("HighSpeedLabel", [rect(TL, (32, -118), (330, 30), (0, 1)), text("HIGH SPEED", 22, GREEN, "MiddleLeft", True)],
+        obj("ScoreBack", [rect(TL, (20, -14), (330, 98), (0, 1)), image(BACKDROP)]),
+        label("ScoreCaption", TL, (34, -18), (300, 30), "SCORE", 22, YELLOW, "MiddleLeft", pivot=(0, 1)),
+        label("Score", TL, (34, -44), (310, 60), "0", 50, YELLOW, "MiddleLeft", True, pivot=(0, 1)),
+        obj("DistanceBack", [rect(TC, (0, -14), (300, 98), (0.5, 1)), image(BACKDROP)]),
+        label("DistanceCaption", TC, (0, -18), (280, 30), "DISTANCE", 22, WHITE, pivot=(0.5, 1)),
+        # The number grows to the left of the centre line, the unit sits just right of it.
+        label("Distance", TC, (44, -44), (260, 60), "0", 46, WHITE, "MiddleRight", True, pivot=(1, 1)),
+        label("DistanceUnit", TC, (52, -56), (60, 44), "m", 28, WHITE, "MiddleLeft", pivot=(0, 1)),
+        obj("HighSpeedLabel", [rect(TL, (34, -126), (330, 30), (0, 1)), text("HIGH SPEED", 22, GREEN, "MiddleLeft", True)],
             active=False),
-        label("HighSpeed", TL, (32, -146), (200, 44), "0.0", 36, GREEN, "MiddleLeft", True, pivot=(0, 1)),
-        obj("OpposingLaneLabel", [rect(TR, (-32, -138), (360, 30), (1, 1)), text("OPPOSITE LANE", 22, GREEN, "MiddleRight", True)],
+        obj("HighSpeed", [rect(TL, (34, -154), (200, 44), (0, 1)), text("0.0", 36, GREEN, "MiddleLeft", True)],
             active=False),
-        label("OpposingLane", TR, (-32, -166), (200, 44), "0.0", 36, GREEN, "MiddleRight", True, pivot=(1, 1)),
-        label("Speed", BC, (0, 60), (260, 90), "0", 78, WHITE, bold=True, pivot=(0.5, 0)),
-        label("SpeedUnit", BC, (0, 28), (200, 32), "km/h", 26, WHITE, pivot=(0.5, 0)),
+        obj("OpposingLaneLabel", [rect(TR, (-28, -140), (360, 30), (1, 1)), text("OPPOSITE LANE", 22, GREEN, "MiddleRight", True)],
+            active=False),
+        obj("OpposingLane", [rect(TR, (-28, -168), (200, 44), (1, 1)), text("0.0", 36, GREEN, "MiddleRight", True)],
+            active=False),
+        obj("SpeedBack", [rect(BC, (0, 18), (240, 140), (0.5, 0)), image(BACKDROP)]),
+        label("Speed", BC, (0, 56), (240, 90), "0", 78, WHITE, bold=True, pivot=(0.5, 0)),
+        label("SpeedUnit", BC, (0, 24), (200, 32), "km/h", 26, WHITE, pivot=(0.5, 0)),
     ])
 
 
@@ -125,7 +134,9 @@ def controls_gui():
             button("SteerRight", BL, (248, 28), (200, 200), "\u25b6", 64, pivot=(0, 0)),
         ], active=False),
         # Hidden and inert until the tank mode loads a shell.
-        button("BtnFire", BR, (-28, 310), (180, 150), "FIRE", 32, "OnBtnFire", ACCENT, (1, 0), enabled=False),
+        # No caption of its own: the tank mode switches the image and the button, nothing else.
+        button("BtnFire", BR, (-28, 310), (180, 180), None, 32, "OnBtnFire", "#ffffffff", (1, 0), enabled=False,
+               sprite="Sprites/BtnFire"),
     ])
 
 
@@ -231,7 +242,8 @@ def main_object():
     steer = "/Canvas/Controls/ButtonControls/"
     return obj("MAIN", [
         {"type": "GameController2", "gameModeName": MODE_TEMPLATES, "gameLevelName": LEVEL_TEMPLATES,
-         "startPoint": "/StartPoint", "carPrefabName": CAR_TEMPLATES, "menuScene": "garage2"},
+         "startPoint": "/StartPoint", "carPrefabName": CAR_TEMPLATES, "menuScene": "garage2",
+         "trafficSpawner": "/TrafficSystem/TrafficSpawner2"},
         gui_controller(),
         {"type": "InputController", "accelButton": pedals + "Throttle", "brakeButton": pedals + "Brake",
          "leftButton": steer + "SteerLeft", "rightButton": steer + "SteerRight"},
@@ -257,6 +269,8 @@ def scene():
             obj("MusicPlayer", [{"type": "AudioSource", "clip": "Sounds/music", "volume": 0.9,
                                  "loop": True, "playOnAwake": True}]),
             obj("StartPoint", position=[1.1, 0, 0]),
+            # The traffic pool, the spawner ahead of the player and the destroyer behind it.
+            {"name": "TrafficSystem", "template": "Traffic/TrafficSystem"},
             obj("Sun", [{"type": "Light", "lightType": "Directional", "color": "#fff4e0", "intensity": 1.1}],
                 rotation=[50, -30, 0]),
             obj("CameraRig", [
@@ -363,6 +377,28 @@ def logo_scene():
     }
 
 
+def fire_button(size=128):
+    # A red disc with a white crosshair: reads as "shoot" without words.
+    px = bytearray(size * size * 4)
+    c = (size - 1) / 2
+    for y in range(size):
+        for x in range(size):
+            d = math.hypot(x - c, y - c)
+            i = (y * size + x) * 4
+            if d > c:
+                continue
+            edge = max(0.0, min(1.0, c - d))
+            rgb = (232, 84, 47)
+            ring = abs(d - c * 0.55) < size * 0.035
+            cross = (abs(x - c) < size * 0.03 or abs(y - c) < size * 0.03) and c * 0.2 < d < c * 0.85
+            if ring or cross or d < size * 0.05:
+                rgb = (255, 255, 255)
+            elif d > c - size * 0.04:
+                rgb = (150, 40, 20)
+            px[i:i + 4] = bytes((*rgb, int(255 * edge)))
+    return png(size, size, px)
+
+
 def write(path, data):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     mode = "wb" if isinstance(data, bytes) else "w"
@@ -384,6 +420,7 @@ def main():
     write(os.path.join(out, "scenes", "logo.json"), dump(logo_scene()))
     write(os.path.join(out, "UI", "FloatingMessage.json"), dump(floating_message()))
     write(os.path.join(out, "Sprites", "BrokenGlass.png"), broken_glass())
+    write(os.path.join(out, "Sprites", "BtnFire.png"), fire_button())
 
 
 if __name__ == "__main__":

@@ -40,7 +40,7 @@ TEST(RaceSceneAssets, CommittedFilesAreWhatTheGeneratorWrites) {
     const std::string cmd = "python3 " + repoRoot() + "/tools/gen_race_scene.py --out " + out;
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     for (const char* file : {"scenes/universal4.json", "scenes/garage2.json", "scenes/logo.json",
-                             "UI/FloatingMessage.json", "Sprites/BrokenGlass.png"}) {
+                             "UI/FloatingMessage.json", "Sprites/BrokenGlass.png", "Sprites/BtnFire.png"}) {
         EXPECT_EQ(slurp(out + "/" + file), slurp(std::string(ONCOMING_ASSETS_DIR) + "/" + file))
             << file << " is stale: run tools/gen_race_scene.py and commit the output";
     }
