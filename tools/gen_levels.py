@@ -29,9 +29,15 @@ HALF = BLOCK / 2
 ROAD_HALF = 4.3
 
 
-def rgba(hex_text, a=1.0):
+# The race modes light the scene brightly (ambient up to 1.5 plus the sun), so lit surfaces are
+# kept darker than they should look; lamps and signs that glow take their colour as it is.
+SHADE = 0.7
+
+
+def rgba(hex_text, a=1.0, glow=False):
     h = hex_text.lstrip("#")
-    return [round(int(h[i:i + 2], 16) / 255.0, 3) for i in (0, 2, 4)] + [a]
+    k = 1.0 if glow else SHADE
+    return [round(int(h[i:i + 2], 16) / 255.0 * k, 3) for i in (0, 2, 4)] + [a]
 
 
 def r3(v):
@@ -114,10 +120,10 @@ def zebra(p, z, width=4.0):
 ASPHALT = rgba("#3a3c40")
 WET_ASPHALT = rgba("#23262b")
 KERB = rgba("#a9a9a4")
-PAVEMENT = rgba("#8d8b86")
+PAVEMENT = rgba("#7a7873")
 WET_PAVEMENT = rgba("#5f6266")
 GROUND = rgba("#55534f")
-LAMP = rgba("#ffe7a8")
+LAMP = rgba("#ffe7a8", glow=True)
 FACADES = [rgba("#9c4a36"), rgba("#b86b4b"), rgba("#d8c9a8"), rgba("#c2b8a8"), rgba("#7d8790"),
            rgba("#5f7d96"), rgba("#a89c84"), rgba("#8a5a48"), rgba("#c9c0b0"), rgba("#6c7a70")]
 GLASS_TOWER = [rgba("#4d6f8f"), rgba("#5b8aa8"), rgba("#3e5a72")]
@@ -200,7 +206,7 @@ def traffic_light(p, x, z):
     p.group("TrafficLight", (x, 0, z), [
         piece("Pole", "Cylinder", (0.14, 4.2, 0.14), (0, 2.1, 0), rgba("#2c2f33")),
         piece("Box", "Box", (0.34, 1.0, 0.3), (0, 4.6, 0), rgba("#1f2124")),
-        piece("Red", "Box", (0.2, 0.2, 0.05), (0, 4.92, -0.16), rgba("#ff3020"), unlit=True),
+        piece("Red", "Box", (0.2, 0.2, 0.05), (0, 4.92, -0.16), rgba("#ff3020", glow=True), unlit=True),
         piece("Amber", "Box", (0.2, 0.2, 0.05), (0, 4.6, -0.16), rgba("#5a4a10")),
         piece("Green", "Box", (0.2, 0.2, 0.05), (0, 4.28, -0.16), rgba("#124a1a")),
     ])
@@ -331,8 +337,8 @@ def city_market(rng, wet=False):
 # --- the sport road ------------------------------------------------------------------------
 
 TRACK = rgba("#45474b")
-GRASS = rgba("#5f9a48")
-GRASS_DARK = rgba("#568d41")
+GRASS = rgba("#4f8a3a")
+GRASS_DARK = rgba("#467d33")
 
 
 def sport_track(p):
@@ -439,7 +445,7 @@ def sport_gantry(rng):
         p.add("GantryLeg", "Box", (0.5, 7.0, 0.5), (s * 8.2, 3.5, -3.0), rgba("#3a3d42"))
     p.add("GantryBeam", "Box", (17.0, 1.0, 0.8), (0, 7.2, -3.0), rgba("#3a3d42"))
     for i in range(5):
-        p.add("StartLight", "Box", (0.5, 0.5, 0.1), (-2.0 + i, 6.6, -3.45), rgba("#ff2a1a"), unlit=True)
+        p.add("StartLight", "Box", (0.5, 0.5, 0.1), (-2.0 + i, 6.6, -3.45), rgba("#ff2a1a", glow=True), unlit=True)
     p.add("PitWall", "Box", (0.5, 1.1, 80.0), (-8.6, 0.55, 0), rgba("#e8e8e8"))
     p.add("PitStripe", "Box", (0.52, 0.25, 80.0), (-8.6, 0.95, 0), rgba("#c62828"))
     p.add("PitLane", "Box", (6.0, 0.1, 80.0), (-12.0, -0.03, 0), TRACK)
