@@ -1,0 +1,204 @@
+#include "engine/render/render_system.h"
+
+#include "engine/render/camera.h"
+#include "engine/render/greyscale_effect.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/registry.h"
+
+#include <algorithm>
+
+namespace engine {
+
+ENGINE_COMPONENT(MeshRenderer)
+ENGINE_COMPONENT(Camera)
+ENGINE_COMPONENT(Light)
+
+namespace {
+[[maybe_unused]] const bool registered = [] {
+    registerEnumNames<Primitive>({"Box", "Cylinder", "Wedge", "Plane", "Sphere", "Quad", "Obj"});
+    registerEnumNames<LightKind>({"Directional", "Point", "Spot"});
+    World::registerDefaultSystem([] { return std::make_unique<RenderSystem>(); });
+    return true;
+}();
+
+constexpr size_t kMaxLocalLights = 8;
+
+template <class T>
+void prune(std::vector<Ref<T>>& list) {
+    std::erase_if(list, [](const Ref<T>& r) { return !r; });
+}
+} // namespace
+
+// ---------------------------------------------------------------- frustum
+
+Frustum Frustum::fromMatrix(const Mat4& m) {
+    // Rows of the clip matrix (glm is column-major); clip depth −1..1.
+    auto row = [&](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+    const Vec4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+    Frustum f;
+    f.planes[0] = r3 + r0;  // left
+    f.planes[1] = r3 - r0;  // right
+    f.planes[2] = r3 + r1;  // bottom
+    f.planes[3] = r3 - r1;  // top
+    f.planes[4] = r3 + r2;  // near
+    f.planes[5] = r3 - r2;  // far
+    for (Vec4& p : f.planes) {
+        const float len = glm::length(Vec3(p));
+        if (len > 0) p /= len;
+    }
+    return f;
+}
+
+bool Frustum::intersectsBox(const Mat4& model, const Vec3& localMin, const Vec3& localMax) const {
+    const Vec3 centre = Vec3(model * Vec4((localMin + localMax) * 0.5f, 1));
+    const Vec3 half = (localMax - localMin) * 0.5f;
+    const Vec3 ax(model[0]), ay(model[1]), az(model[2]);
+    for (const Vec4& p : planes) {
+        const Vec3 n(p);
+        const float dist = glm::dot(n, centre) + p.w;
+        const float radius = half.x * std::abs(glm::dot(n, ax)) + half.y * std::abs(glm::dot(n, ay)) + half.z * std::abs(glm::dot(n, az));
+        if (dist < -radius) return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- system
+
+RenderSystem* RenderSystem::of(World& world) { return world.system<RenderSystem>(); }
+
+void RenderSystem::add(MeshRenderer& r) { renderers_.emplace_back(&r); }
+void RenderSystem::add(Camera& c) { cameras_.emplace_back(&c); }
+void RenderSystem::add(Light& l) { lights_.emplace_back(&l); }
+
+void RenderSystem::beginPass() { matrices_.clear(); }
+
+const Mat4& RenderSystem::worldMatrix(const Transform& t) {
+    if (auto it = matrices_.find(&t); it != matrices_.end()) return it->second;
+    const Mat4 m = t.parent() ? worldMatrix(*t.parent()) * t.localMatrix() : t.localMatrix();
+    return matrices_.emplace(&t, m).first->second;   // node-based: references survive rehashing
+}
+
+const std::vector<Camera*>& RenderSystem::activeCameras(World&) {
+    prune(cameras_);
+    sortedCameras_.clear();
+    for (auto& c : cameras_) if (c->isActiveAndEnabled()) sortedCameras_.push_back(c.get());
+    std::stable_sort(sortedCameras_.begin(), sortedCameras_.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    return sortedCameras_;
+}
+
+void RenderSystem::afterLateUpdate(World& world) {
+    beginPass();
+    prune(renderers_);
+    const auto& cams = activeCameras(world);
+    const Vec2 size = Camera::screenSize(&world);
+    frusta_.clear();
+    for (Camera* c : cams) frusta_.push_back(Frustum::fromMatrix(c->projectionMatrix(size.x / size.y) * c->viewMatrix()));
+
+    const long long frame = world.time().frameCount;
+    std::vector<std::pair<Ref<MeshRenderer>, bool>> changed;
+    for (auto& ref : renderers_) {
+        MeshRenderer* r = ref.get();
+        if (!r->isActiveAndEnabled()) {
+            // Out of the scene: no callback, and it starts again from "not seen".
+            r->visible_ = false;
+            r->testedFrame_ = -1;
+            continue;
+        }
+        bool seen = false;
+        if (!frusta_.empty()) {
+            Vec3 lo, hi;
+            r->mesh.bounds(lo, hi);
+            const Mat4& model = worldMatrix(r->transform());
+            for (const Frustum& f : frusta_) if (f.intersectsBox(model, lo, hi)) { seen = true; break; }
+        }
+        r->testedFrame_ = frame;
+        if (seen != r->visible_) {
+            r->visible_ = seen;
+            changed.emplace_back(ref, seen);
+        }
+    }
+    // Handlers may hide objects or return cars to a pool: call them after the walk.
+    for (auto& [ref, seen] : changed) {
+        MeshRenderer* r = ref.get();
+        if (!r || !r->gameObject().activeInHierarchy()) continue;
+        std::vector<Ref<Component>> targets;
+        for (auto& c : r->gameObject().components()) targets.emplace_back(c.get());
+        for (auto& t : targets) {
+            Component* c = t.get();
+            if (!c || !c->isActiveAndEnabled()) continue;
+            if (seen) c->onBecameVisible();
+            else c->onBecameInvisible();
+        }
+    }
+}
+
+void RenderSystem::draw(World& world, FrameData& frame) {
+    beginPass();
+    prune(renderers_);
+    prune(lights_);
+    const auto& cams = activeCameras(world);
+    for (Camera* c : cams) {
+        CameraData d;
+        d.position = c->transform().position();
+        d.rotation = c->transform().rotation();
+        d.fieldOfView = c->fieldOfView;
+        d.nearPlane = c->nearClipPlane;
+        d.farPlane = c->farClipPlane;
+        d.clearColor = c->backgroundColor;
+        d.clearWithSky = c->clearWithSky;
+        for (GreyscaleEffect* g : c->gameObject().getComponents<GreyscaleEffect>())
+            if (g->isActiveAndEnabled()) d.greyscale = true;
+        frame.cameras.push_back(d);
+    }
+    if (cams.empty()) return;   // nothing can be seen
+
+    const long long now = world.time().frameCount;
+    frame.items.reserve(frame.items.size() + renderers_.size());
+    for (auto& ref : renderers_) {
+        MeshRenderer* r = ref.get();
+        if (!r->isActiveAndEnabled()) continue;
+        // Culled by this frame's visibility pass; a renderer that appeared since is drawn.
+        if (r->testedFrame_ == now && !r->visible_) continue;
+        DrawItem item;
+        item.mesh = &r->mesh;
+        item.model = worldMatrix(r->transform());
+        item.material = r->currentMaterial();
+        frame.items.push_back(std::move(item));
+    }
+
+    // The sun first, then the point and spot lights nearest the main camera.
+    Camera* mainCam = Camera::main(world);
+    const Vec3 eye = mainCam ? mainCam->transform().position() : Vec3(0);
+    bool haveSun = false;
+    std::vector<std::pair<float, LightData>> local;
+    for (auto& ref : lights_) {
+        Light* l = ref.get();
+        if (!l->isActiveAndEnabled()) continue;
+        if (l->type == LightKind::Directional && haveSun) continue;
+        const Mat4& m = worldMatrix(l->transform());
+        LightData d;
+        d.kind = l->type;
+        d.position = Vec3(m[3]);
+        const Vec3 fwd = Vec3(m * Vec4(0, 0, 1, 0));
+        d.direction = glm::length(fwd) > 0 ? glm::normalize(fwd) : Vec3(0, -1, 0);
+        d.color = l->color;
+        d.intensity = l->intensity;
+        d.range = l->range;
+        d.spotAngle = l->spotAngle;
+        if (l->type == LightKind::Directional) {
+            haveSun = true;
+            frame.lights.insert(frame.lights.begin(), d);
+        } else {
+            const Vec3 off = d.position - eye;
+            local.emplace_back(glm::dot(off, off), d);
+        }
+    }
+    const size_t keep = std::min(local.size(), kMaxLocalLights);
+    std::partial_sort(local.begin(), local.begin() + std::ptrdiff_t(keep), local.end(),
+                      [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < keep; ++i) frame.lights.push_back(local[i].second);
+}
+
+} // namespace engine

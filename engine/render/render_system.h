@@ -1,0 +1,57 @@
+#pragma once
+// The scene side of rendering, in every world (headless ones too):
+//   afterLateUpdate  the visibility of each enabled mesh renderer to the enabled cameras, with
+//                    onBecameVisible / onBecameInvisible on the transitions (the game recycles
+//                    traffic cars on "no longer seen", so this runs without a window as well)
+//   draw             cameras in depth order, one draw item per seen renderer, the sun and the
+//                    eight point / spot lights nearest the main camera
+// Renderers, cameras and lights register themselves when created, so a frame costs in
+// proportion to them, not to the number of objects. World matrices are computed once per
+// transform per pass, parents first (memoised), never by walking the chain for every item.
+#include "engine/scene/object.h"
+#include "engine/scene/world.h"
+
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class Camera;
+class Light;
+class MeshRenderer;
+
+// A camera's view volume as six planes (normals pointing inwards).
+struct Frustum {
+    Vec4 planes[6];
+    static Frustum fromMatrix(const Mat4& viewProjection);
+    // An oriented box: `model` maps the local box [min, max] into world space.
+    bool intersectsBox(const Mat4& model, const Vec3& localMin, const Vec3& localMax) const;
+};
+
+class RenderSystem final : public WorldSystem {
+public:
+    void afterLateUpdate(World& world) override;
+    void draw(World& world, FrameData& frame) override;
+
+    void add(MeshRenderer& r);
+    void add(Camera& c);
+    void add(Light& l);
+
+    // Enabled cameras, sorted by depth (stable), as of the last call.
+    const std::vector<Camera*>& activeCameras(World& world);
+    // The world matrix of a transform, memoised for the current pass.
+    const Mat4& worldMatrix(const Transform& t);
+
+    static RenderSystem* of(World& world);
+
+private:
+    void beginPass();
+    std::vector<Ref<MeshRenderer>> renderers_;
+    std::vector<Ref<Camera>> cameras_;
+    std::vector<Ref<Light>> lights_;
+    std::vector<Camera*> sortedCameras_;
+    std::unordered_map<const Transform*, Mat4> matrices_;
+    std::vector<Frustum> frusta_;
+};
+
+} // namespace engine

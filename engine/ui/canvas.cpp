@@ -1,0 +1,43 @@
+#include "engine/ui/canvas.h"
+
+#include "engine/scene/registry.h"
+#include "engine/ui/ui_system.h"
+
+#include <cmath>
+
+namespace engine {
+
+ENGINE_COMPONENT(Canvas)
+ENGINE_COMPONENT(RectTransform)
+[[maybe_unused]] static const bool uiLinked = UiSystem::registerOnce();
+
+float Canvas::scaleFor(float w, float h) const {
+    if (!(w > 0) || !(h > 0) || !(referenceWidth > 0) || !(referenceHeight > 0)) return 1;
+    const float t = math::clamp01(matchWidthOrHeight);
+    const float logW = std::log2(w / referenceWidth);
+    const float logH = std::log2(h / referenceHeight);
+    return std::exp2(logW + (logH - logW) * t);
+}
+
+void Canvas::awake() {
+    if (UiSystem* s = UiSystem::of(world())) s->add(*this);
+}
+
+void Canvas::describe(TypeBuilder<Canvas>& t) {
+    t.field("referenceWidth", &Canvas::referenceWidth)
+     .field("referenceHeight", &Canvas::referenceHeight)
+     .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+     .field("sortOrder", &Canvas::sortOrder);
+}
+
+RectTransform::~RectTransform() = default;
+
+void RectTransform::describe(TypeBuilder<RectTransform>& t) {
+    t.field("anchorMin", &RectTransform::anchorMin)
+     .field("anchorMax", &RectTransform::anchorMax)
+     .field("pivot", &RectTransform::pivot)
+     .field("anchoredPosition", &RectTransform::anchoredPosition)
+     .field("sizeDelta", &RectTransform::sizeDelta);
+}
+
+} // namespace engine
