@@ -53,7 +53,7 @@ std::string sceneJson() {
         const std::string shown = label(hidden);
         children.replace(children.find(shown), shown.size(), shown.substr(0, shown.size() - 1) + R"(,"active":false})");
     }
-    children += R"({"name":"NewBest","active":false})";
+    children += R"({"name":"NewBest","active":false},{"name":"Canvas"})";
     return R"({"name":"Race","children":[
       {"name":"MAIN","tag":"MAIN","components":[{"type":"PlayerMoney"},
         {"type":"GUIController","highSpeedLabel":"MAIN/HighSpeedCaption","highSpeed":"MAIN/HighSpeed",
@@ -63,7 +63,7 @@ std::string sceneJson() {
          "totalOvertakes":"MAIN/TotalOvertakes","yourCash":"MAIN/YourCash",
          "cashDistance":"MAIN/CashDistance","cashHighSpeed":"MAIN/CashHighSpeed",
          "cashOpposingLane":"MAIN/CashOpposingLane","cashOvertakes":"MAIN/CashOvertakes",
-         "highscoreLabel":"MAIN/NewBest"}],
+         "highscoreLabel":"MAIN/NewBest","canvas":"MAIN/Canvas","floatingMessages":"UI/FloatingMessage"}],
        "children":[)" + children + R"(]},
       {"name":"Scoring","components":[{"type":"ScoresXml"},{"type":"Scores"}]},
       {"name":"Car","tag":"Player","components":[{"type":"PlayerCar"}]}]})";
@@ -246,6 +246,12 @@ TEST_F(ScoresTest, ElevenPassesInAComboClimbTo1000AndStayThere) {
         EXPECT_TRUE(scores_->isComboOvertake);
     }
     EXPECT_EQ(worth, (std::vector<float>{100, 200, 300, 400, 500, 600, 700, 800, 900, 1000, 1000}));
+    // Each pass rises over the HUD as "+N" (all eleven still alive: they last 2 s).
+    std::vector<std::string> messages;
+    for (engine::Transform* child : Find("Canvas")->transform().children())
+        if (auto* text = child->gameObject().getComponentInChildren<engine::Text>(true)) messages.push_back(text->text);
+    EXPECT_EQ(messages, (std::vector<std::string>{"+100", "+200", "+300", "+400", "+500", "+600", "+700", "+800",
+                                                  "+900", "+1000", "+1000"}));
     EXPECT_EQ(scores_->totalOvertakes, 11);
     EXPECT_EQ(scores_->bonusOvertakeScore, 1000);
 }
