@@ -74,9 +74,15 @@ void RenderSystem::add(Light& l) { lights_.emplace_back(&l); }
 
 void RenderSystem::beginPass() { matrices_.clear(); }
 
-const Mat4& RenderSystem::worldMatrix(const Transform& t) {
+Mat4 RenderSystem::worldMatrix(const Transform& t) {
+    // Only transforms with children are remembered: the leaves (most renderers) are asked once.
+    if (t.childCount() == 0) return t.parent() ? parentMatrix(*t.parent()) * t.localMatrix() : t.localMatrix();
+    return parentMatrix(t);
+}
+
+const Mat4& RenderSystem::parentMatrix(const Transform& t) {
     if (auto it = matrices_.find(&t); it != matrices_.end()) return it->second;
-    const Mat4 m = t.parent() ? worldMatrix(*t.parent()) * t.localMatrix() : t.localMatrix();
+    const Mat4 m = t.parent() ? parentMatrix(*t.parent()) * t.localMatrix() : t.localMatrix();
     return matrices_.emplace(&t, m).first->second;   // node-based: references survive rehashing
 }
 
@@ -110,7 +116,7 @@ void RenderSystem::afterLateUpdate(World& world) {
         if (!frusta_.empty()) {
             Vec3 lo, hi;
             r->mesh.bounds(lo, hi);
-            const Mat4& model = worldMatrix(r->transform());
+            const Mat4 model = worldMatrix(r->transform());
             for (const Frustum& f : frusta_) if (f.intersectsBox(model, lo, hi)) { seen = true; break; }
         }
         r->testedFrame_ = frame;
@@ -177,7 +183,7 @@ void RenderSystem::draw(World& world, FrameData& frame) {
         Light* l = ref.get();
         if (!l->isActiveAndEnabled()) continue;
         if (l->type == LightKind::Directional && haveSun) continue;
-        const Mat4& m = worldMatrix(l->transform());
+        const Mat4 m = worldMatrix(l->transform());
         LightData d;
         d.kind = l->type;
         d.position = Vec3(m[3]);

@@ -39,13 +39,14 @@ public:
 
     // Enabled cameras, sorted by depth (stable), as of the last call.
     const std::vector<Camera*>& activeCameras(World& world);
-    // The world matrix of a transform, memoised for the current pass.
-    const Mat4& worldMatrix(const Transform& t);
+    // The world matrix of a transform; those of parents are memoised for the current pass.
+    Mat4 worldMatrix(const Transform& t);
 
     static RenderSystem* of(World& world);
 
 private:
     void beginPass();
+    const Mat4& parentMatrix(const Transform& t);
     std::vector<Ref<MeshRenderer>> renderers_;
     std::vector<Ref<Camera>> cameras_;
     std::vector<Ref<Light>> lights_;
