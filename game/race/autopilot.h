@@ -30,8 +30,11 @@ private:
         float vz = 0;   // estimated speed along the road
     };
     float laneCost(float x, float px, float speed, const engine::Vec3& self) const;
+    // Seconds until the car ahead at that x is reached (infinite when none closes in), with
+    // the gap to it and the closing speed.
+    float nearestAhead(float x, const engine::Vec3& self, float& gap, float& closing) const;
 
-    struct Other { engine::Vec3 position; float vz; };
+    struct Other { engine::Vec3 position; float vz; float halfWidth; float halfLength; };
     std::vector<Other> others_;
     std::unordered_map<const engine::GameObject*, Seen> seen_;
     engine::Vec3 lastSelf_{0};
@@ -39,7 +42,9 @@ private:
     float speed_ = 0;
     float targetX_ = 0;
     bool braking_ = false;
-    float halfWidth_ = 3;
+    float halfWidth_ = 3;       // how far across the road the car can go
+    float selfHalfWidth_ = 0.9f;
+    float selfHalfLength_ = 2.2f;
 };
 
 } // namespace game

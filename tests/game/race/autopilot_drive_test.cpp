@@ -1,0 +1,104 @@
+// Every car template driven by the autopilot through the race scene for a minute: the car
+// moves, the HUD shows its speed, the distance adds up, and the run ends cleanly. The same run
+// through the command line ends with the one summary line.
+#include "engine/core/log.h"
+#include "engine/storage/files.h"
+#include "engine/storage/prefs.h"
+#include "engine/scene/world.h"
+#include "engine/ui/text.h"
+#include "game/race/autopilot.h"
+#include "game/race/game_controller2.h"
+#include "game/race/gui_controller.h"
+#include "game/race/player_car.h"
+#include "game/progress/pref_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <regex>
+#include <string>
+
+namespace game {
+namespace {
+
+class AutopilotDrive : public ::testing::TestWithParam<int> {
+protected:
+    std::string dir;
+    void SetUp() override {
+        char pattern[] = "/tmp/oncoming-drive-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        engine::log::setQuiet(true);
+        engine::files::setDataDir(dir + "/data");
+        ASSERT_TRUE(engine::Prefs::open(dir + "/prefs.db"));
+    }
+    void TearDown() override {
+        engine::Prefs::close();
+        engine::log::setQuiet(false);
+        std::filesystem::remove_all(dir);
+    }
+};
+
+TEST_P(AutopilotDrive, EveryCarDrivesAMinuteThroughTraffic) {
+    const int carIndex = GetParam();
+    engine::Prefs::setInt(prefkeys::GameMode, 1);
+    engine::Prefs::setInt(prefkeys::SelectedCarIndex, carIndex);
+    engine::World world;
+    ASSERT_TRUE(world.loadSceneNow("universal4"));
+    auto* main = world.findWithTag("MAIN");
+    ASSERT_TRUE(main);
+    auto* game = main->getComponent<GameController2>();
+    ASSERT_TRUE(game);
+    ASSERT_LT(carIndex, int(game->carPrefabName.size()));
+
+    Autopilot pilot;
+    float topSpeed = 0;
+    PlayerCar* car = nullptr;
+    for (int frame = 0; frame < 60 * 60 && !game->isGameOver; ++frame) {
+        pilot.drive(world);
+        world.frame(1.0f / 60);
+        if (!car)
+            if (auto* p = world.findWithTag("Player")) car = p->getComponent<PlayerCar>();
+        if (car) topSpeed = std::max(topSpeed, car->GetCurrentSpeed());
+    }
+    ASSERT_TRUE(car) << game->carPrefabName[size_t(carIndex)];
+    EXPECT_GT(topSpeed, 60) << "km/h";
+    EXPECT_GT(car->GetTotalDistance(), 150) << "metres";
+    auto* gui = main->getComponent<GUIController>();
+    ASSERT_TRUE(gui && gui->speedometr);
+    EXPECT_FALSE(gui->speedometr->text.empty());
+    world.loadSceneNow("fixture");  // leaving the race ends its sequences and objects cleanly
+}
+
+INSTANTIATE_TEST_SUITE_P(Race, AutopilotDrive, ::testing::Range(0, 12));
+
+TEST(HeadlessRun, EndsWithExactlyOneSummaryLine) {
+    char pattern[] = "/tmp/oncoming-run-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string dir = pattern;
+    const std::string cmd = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ") + ONCOMING_BINARY +
+                            " --headless --scene universal4 --seconds 10 --seed 1 --autopilot --mode 1 --car 3"
+                            " --data-dir " + dir + " 2>/dev/null";
+    std::string out;
+    FILE* pipe = popen(cmd.c_str(), "r");
+    ASSERT_TRUE(pipe);
+    std::array<char, 512> buf;
+    while (fgets(buf.data(), int(buf.size()), pipe)) out += buf.data();
+    const int status = pclose(pipe);
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(status, 0);
+
+    const std::regex line(R"(run: mode=1 level=0 direction=\d car=3 seconds=10\.\d+ frames=\d+ distance=([\d.]+) )"
+                          R"(score=\d+ money=\d+ wallet=-?\d+ best=\d+ lives=\d+ over=(yes|no)\n)");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(out, m, line)) << out;
+    EXPECT_GT(std::stod(m[1]), 50);
+    EXPECT_EQ(out.find("run: "), out.rfind("run: ")) << "exactly one summary line";
+}
+
+} // namespace
+} // namespace game
