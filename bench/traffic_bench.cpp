@@ -8,12 +8,23 @@
 #include "engine/render/camera.h"
 #include "engine/scene/registry.h"
 #include "engine/scene/world.h"
+#include "engine/storage/files.h"
+#include "engine/storage/prefs.h"
+#include "game/progress/pref_keys.h"
+#include "game/race/autopilot.h"
+#include "game/race/player_car.h"
 #include "game/traffic/city_builder.h"
 #include "game/traffic/traffic_car.h"
 #include "game/traffic/traffic_cars.h"
 #include "game/traffic/traffic_spawner2.h"
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -84,5 +95,62 @@ void BM_RaceFrameTraffic(benchmark::State& state) { raceFrame(state, false); }
 void BM_RaceFrameTrafficAndCity(benchmark::State& state) { raceFrame(state, true); }
 BENCHMARK(BM_RaceFrameTraffic)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_RaceFrameTrafficAndCity)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Ten minutes of the real race scene with the autopilot: the pool never grows or shrinks and
+// the road keeps a share of it busy. Counters: traffic cars on the road (min, mean, max over
+// every frame) and how many pool objects appeared or went away after start-up.
+void BM_TrafficSoakTenMinutes(benchmark::State& state) {
+    log::setQuiet(true);
+    const std::string dir = "/tmp/oncoming-traffic-soak";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    files::setDataDir(dir);
+    Prefs::open(dir + "/prefs.db");
+    Prefs::setInt(game::prefkeys::GameMode, 1);
+    Prefs::setInt(game::prefkeys::GameDirection, int(state.range(0)));
+    Prefs::setInt(game::prefkeys::GameLevel, int(state.range(1)));
+    for (auto _ : state) {
+        Random::seed(1);
+        World world;
+        world.loadSceneNow("universal4");
+        game::Autopilot pilot;
+        auto* pool = world.findObjectOfType<game::TrafficCars>();
+        if (!pool) { state.SkipWithError("no pool in the race scene"); break; }
+        const size_t poolSize = pool->trafficCars.size();
+        const size_t objects = pool->gameObject().transform().childCount();
+        long long minOn = 1 << 30, maxOn = 0, sumOn = 0, frames = 0, lost = 0;
+        std::vector<long long> histogram(poolSize + 1, 0);
+        for (int f = 0; f < 60 * 60 * 10; ++f) {
+            if (auto* p = world.findWithTag("Player"))
+                if (auto* car = p->getComponent<game::PlayerCar>()) car->lifeCount = 1000;  // keep driving after a crash
+            pilot.drive(world);
+            world.frame(1.0f / 60);
+            if (f < 60 * 5) continue;  // the first spawns are still coming in
+            long long on = 0;
+            for (auto& c : pool->trafficCars) {
+                if (!c) { ++lost; continue; }
+                on += c->getComponent<game::TrafficCar>()->enabled();
+            }
+            minOn = std::min(minOn, on);
+            maxOn = std::max(maxOn, on);
+            sumOn += on;
+            ++histogram[size_t(on)];
+            ++frames;
+        }
+        state.counters["pool"] = double(poolSize);
+        state.counters["onRoadMin"] = double(minOn);
+        state.counters["onRoadMean"] = double(sumOn) / double(frames);
+        state.counters["onRoadMax"] = double(maxOn);
+        state.counters["poolObjectsChanged"] = double(lost) + std::abs(double(pool->gameObject().transform().childCount()) - double(objects));
+        std::string label;
+        for (size_t i = 0; i < histogram.size(); ++i)
+            if (histogram[i]) label += std::to_string(i) + ":" + std::to_string(histogram[i] * 100 / frames) + "% ";
+        state.SetLabel(label);
+    }
+    Prefs::close();
+    std::filesystem::remove_all(dir);
+}
+// Arguments: direction, level.
+BENCHMARK(BM_TrafficSoakTenMinutes)->Args({1, 0})->Args({2, 1})->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace

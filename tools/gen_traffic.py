@@ -72,7 +72,6 @@ def part(name, shape, size, pos, color, rotation=None, **kw):
 
 GLASS = rgba("#26313f")
 TYRE = rgba("#161616")
-HUB = rgba("#9a9a9a")
 DARK = rgba("#2b2b2b")
 GREY = rgba("#6e6e6e")
 CHROME = rgba("#cfcfcf")
@@ -85,8 +84,7 @@ BEAM = [1.0, 0.95, 0.75, 0.22]
 
 def wheel(name, x, z, radius, width):
     # A cylinder along x, so it spins about the template's wheelDirection (1, 0, 0).
-    return node(name, (x, radius, z), [mesh("Cylinder", (radius * 2, width, radius * 2), TYRE, axis=0)],
-                children=[part("Hub", "Cylinder", (radius * 1.1, width + 0.02, radius * 1.1), (0, 0, 0), HUB, axis=0)])
+    return node(name, (x, radius, z), [mesh("Cylinder", (radius * 2, width, radius * 2), TYRE, axis=0)])
 
 
 class Car:
@@ -122,12 +120,10 @@ def lamps(c):
     """The lights object: bright lamp caps front and back plus a beam on the road ahead."""
     front = -c.L / 2 - 0.02
     back = c.L / 2 + 0.02
-    lx = c.W / 2 - 0.28
+    # One strip per end: every part costs a visibility test per frame, and two dozen cars are out.
     kids = [
-        part("HeadL", "Box", (0.34, 0.16, 0.05), (-lx, c.lamp_y, front), HEAD_ON, unlit=True),
-        part("HeadR", "Box", (0.34, 0.16, 0.05), (lx, c.lamp_y, front), HEAD_ON, unlit=True),
-        part("TailL", "Box", (0.3, 0.16, 0.05), (-lx, c.lamp_y, back), TAIL_ON, unlit=True),
-        part("TailR", "Box", (0.3, 0.16, 0.05), (lx, c.lamp_y, back), TAIL_ON, unlit=True),
+        part("Heads", "Box", (c.W - 0.2, 0.15, 0.05), (0, c.lamp_y, front), HEAD_ON, unlit=True),
+        part("Tails", "Box", (c.W - 0.24, 0.15, 0.05), (0, c.lamp_y, back), TAIL_ON, unlit=True),
         part("Beam", "Plane", (c.W + 0.6, 1, 7.0), (0, 0.03, front - 3.6), BEAM, unlit=True, transparent=True),
     ]
     return node("Lights", children=kids, active=False)
@@ -137,11 +133,8 @@ def fixed_lamps(c):
     """Lamp glass that is always there (unlit by day)."""
     front = -c.L / 2 - 0.005
     back = c.L / 2 + 0.005
-    lx = c.W / 2 - 0.28
-    c.add("LampFL", "Box", (0.32, 0.15, 0.03), (-lx, c.lamp_y, front), LAMP_OFF)
-    c.add("LampFR", "Box", (0.32, 0.15, 0.03), (lx, c.lamp_y, front), LAMP_OFF)
-    c.add("LampRL", "Box", (0.28, 0.15, 0.03), (-lx, c.lamp_y, back), TAIL_OFF)
-    c.add("LampRR", "Box", (0.28, 0.15, 0.03), (lx, c.lamp_y, back), TAIL_OFF)
+    c.add("LampsF", "Box", (c.W - 0.24, 0.14, 0.03), (0, c.lamp_y, front), LAMP_OFF)
+    c.add("LampsR", "Box", (c.W - 0.28, 0.14, 0.03), (0, c.lamp_y, back), TAIL_OFF)
 
 
 def template(c):
@@ -206,8 +199,7 @@ def hatchback():
     c.paint("Screen", "Wedge", (c.W - 0.12, 0.56, 0.6), (0, 1.2, -0.9), rotation=[0, 180, 0])
     c.add("Windows", "Box", (c.W - 0.08, 0.36, 2.0), (0, 1.22, 0.5), GLASS)
     c.add("Windscreen", "Wedge", (c.W - 0.1, 0.42, 0.5), (0, 1.19, -0.92), GLASS, rotation=[0, 180, 0])
-    c.add("BumperF", "Box", (c.W + 0.04, 0.22, 0.14), (0, 0.38, -L / 2), DARK)
-    c.add("BumperR", "Box", (c.W + 0.04, 0.22, 0.14), (0, 0.38, L / 2), DARK)
+    c.add("Bumpers", "Box", (c.W + 0.04, 0.22, L + 0.14), (0, 0.38, 0), DARK)
     return c
 
 
@@ -221,20 +213,14 @@ def saloon(name="Saloon", colors=None, speed=15.0):
     c.paint("ScreenR", "Wedge", (c.W - 0.14, 0.52, 0.55), (0, 1.16, 1.32))
     c.add("Windows", "Box", (c.W - 0.1, 0.34, 1.7), (0, 1.18, 0.15), GLASS)
     c.add("Windscreen", "Wedge", (c.W - 0.12, 0.4, 0.6), (0, 1.15, -1.12), GLASS, rotation=[0, 180, 0])
-    c.add("Grille", "Box", (0.9, 0.16, 0.03), (0, 0.62, -L / 2 - 0.01), CHROME)
-    c.add("BumperF", "Box", (c.W + 0.04, 0.2, 0.14), (0, 0.36, -L / 2), DARK)
-    c.add("BumperR", "Box", (c.W + 0.04, 0.2, 0.14), (0, 0.36, L / 2), DARK)
+    c.add("Bumpers", "Box", (c.W + 0.04, 0.2, L + 0.14), (0, 0.36, 0), DARK)
     return c
 
 
 def taxi():
     c = saloon("Taxi", [rgba("#f2c21b"), rgba("#f5b800"), rgba("#e9c84a")], 14.0)
-    # Chequered band along both sides and the roof sign.
-    for i in range(8):
-        col = DARK if i % 2 == 0 else rgba("#f4f4f4")
-        z = -1.75 + i * 0.5
-        for side, x in (("L", -c.W / 2 - 0.01), ("R", c.W / 2 + 0.01)):
-            c.add("Check%d%s" % (i, side), "Box", (0.02, 0.12, 0.5), (x, 0.78, z), col)
+    # A dark band along both sides (one box a little wider than the body) and the roof sign.
+    c.add("Band", "Box", (c.W + 0.02, 0.12, 3.6), (0, 0.78, 0), DARK)
     c.add("Sign", "Box", (0.7, 0.22, 0.3), (0, 1.53, 0.1), rgba("#ffffff"))
     c.add("SignText", "Box", (0.5, 0.1, 0.32), (0, 1.53, 0.1), DARK)
     return c
@@ -249,11 +235,9 @@ def van():
     c.paint("Nose", "Box", (c.W, 0.78, 1.0), (0, 0.82, -1.95))
     c.paint("Screen", "Wedge", (c.W - 0.06, 0.82, 0.6), (0, 1.62, -1.25), rotation=[0, 180, 0])
     c.add("Windscreen", "Wedge", (c.W - 0.1, 0.62, 0.5), (0, 1.58, -1.3), GLASS, rotation=[0, 180, 0])
-    c.add("SideWinL", "Box", (0.02, 0.45, 0.7), (-c.W / 2 - 0.01, 1.6, -1.0), GLASS)
-    c.add("SideWinR", "Box", (0.02, 0.45, 0.7), (c.W / 2 + 0.01, 1.6, -1.0), GLASS)
+    c.add("SideWins", "Box", (c.W + 0.02, 0.45, 0.7), (0, 1.6, -1.0), GLASS)
     c.add("Stripe", "Box", (c.W + 0.02, 0.16, 3.0), (0, 1.0, 0.8), rgba("#303a4a"))
-    c.add("BumperF", "Box", (c.W + 0.04, 0.24, 0.16), (0, 0.4, -L / 2), DARK)
-    c.add("BumperR", "Box", (c.W + 0.04, 0.24, 0.16), (0, 0.4, L / 2), DARK)
+    c.add("Bumpers", "Box", (c.W + 0.04, 0.24, L + 0.16), (0, 0.4, 0), DARK)
     return c
 
 
@@ -267,14 +251,12 @@ def pickup():
     c.paint("Screen", "Wedge", (c.W - 0.1, 0.62, 0.5), (0, 1.46, -1.5), rotation=[0, 180, 0])
     c.add("Windows", "Box", (c.W - 0.06, 0.4, 1.4), (0, 1.48, -0.5), GLASS)
     c.add("Windscreen", "Wedge", (c.W - 0.08, 0.46, 0.42), (0, 1.42, -1.52), GLASS, rotation=[0, 180, 0])
-    # Open bed: floor plus three walls.
-    c.add("BedFloor", "Box", (c.W - 0.2, 0.05, 2.1), (0, 1.16, 1.35), DARK)
+    # Open bed: three walls on the hull (its top is the floor).
     c.paint("BedL", "Box", (0.08, 0.35, 2.2), (-c.W / 2 + 0.04, 1.33, 1.35))
     c.paint("BedR", "Box", (0.08, 0.35, 2.2), (c.W / 2 - 0.04, 1.33, 1.35))
     c.paint("Tailgate", "Box", (c.W, 0.35, 0.08), (0, 1.33, L / 2 - 0.04))
     c.add("RollBar", "Box", (c.W - 0.1, 0.08, 0.08), (0, 1.62, 0.3), CHROME)
-    c.add("BumperF", "Box", (c.W + 0.06, 0.26, 0.18), (0, 0.48, -L / 2), CHROME)
-    c.add("BumperR", "Box", (c.W + 0.06, 0.26, 0.18), (0, 0.48, L / 2), CHROME)
+    c.add("Bumpers", "Box", (c.W + 0.06, 0.26, L + 0.18), (0, 0.48, 0), CHROME)
     return c
 
 
@@ -285,8 +267,7 @@ def bus():
     L = c.L
     c.paint("Hull", "Box", (c.W, 2.45, L), (0, 1.6, 0))
     c.add("Roof", "Box", (c.W - 0.1, 0.14, L - 0.3), (0, 2.88, 0), rgba("#e9e9e9"))
-    c.add("WinL", "Box", (0.02, 0.8, L - 2.0), (-c.W / 2 - 0.01, 2.05, 0.6), GLASS)
-    c.add("WinR", "Box", (0.02, 0.8, L - 2.0), (c.W / 2 + 0.01, 2.05, 0.6), GLASS)
+    c.add("Windows", "Box", (c.W + 0.02, 0.8, L - 2.0), (0, 2.05, 0.6), GLASS)
     c.add("Windscreen", "Box", (c.W - 0.2, 1.3, 0.02), (0, 1.85, -L / 2 - 0.01), GLASS)
     c.add("RearWin", "Box", (c.W - 0.4, 0.7, 0.02), (0, 2.1, L / 2 + 0.01), GLASS)
     c.add("Door", "Box", (0.03, 1.9, 1.1), (c.W / 2 + 0.01, 1.35, -L / 2 + 1.4), rgba("#3b3b3b"))
@@ -314,9 +295,7 @@ def lorry():
 def police():
     c = saloon("Police", [rgba("#f4f4f4")], 17.0)
     # Blue doors band, the light bar and its two lamps.
-    for side, x in (("L", -c.W / 2 - 0.01), ("R", c.W / 2 + 0.01)):
-        c.add("Band" + side, "Box", (0.02, 0.28, 3.6), (x, 0.74, 0), rgba("#1d3f9a"))
-    c.add("Bonnet", "Box", (c.W - 0.02, 0.02, 1.2), (0, 0.91, -1.7), rgba("#1d3f9a"))
+    c.add("Band", "Box", (c.W + 0.02, 0.28, 3.6), (0, 0.74, 0), rgba("#1d3f9a"))
     c.add("BarBase", "Box", (1.2, 0.08, 0.3), (0, 1.46, 0.1), DARK)
     c.extra.append(node("LightBar", (0, 1.56, 0.1), children=[
         part("Blue", "Box", (0.5, 0.14, 0.26), (-0.3, 0, 0), rgba("#2050ff"), unlit=True),

@@ -56,9 +56,11 @@ void TrafficCar::update() {
     // it cannot tunnel through the car ahead.
     p.z += direction * engine::math::clamp(dt * speed, 0.0f, 1.0f);
     t.setPosition(p);
-    const float spin = dt * speed * kWheelDegreesPerUnit;
+    if (wheelsTransform.empty() || wheelDirection == engine::Vec3(0)) return;  // no axis to spin about
+    // One turn for all wheels, applied about each wheel's own axis.
+    const engine::Quat spin = engine::math::angleAxis(dt * speed * kWheelDegreesPerUnit, wheelDirection);
     for (auto& w : wheelsTransform)
-        if (w) w->rotate(wheelDirection, spin, engine::Space::Self);
+        if (w) w->setLocalRotation(w->localRotation() * spin);
 }
 
 void TrafficCar::lateUpdate() {
