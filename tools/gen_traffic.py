@@ -329,9 +329,10 @@ def traffic_system():
     return node("TrafficSystem", children=[
         node("TrafficCars", components=[{"type": "TrafficCars", "trafficCarPrefabName": mixed,
                                          "initPos": [0, -50, -200]}]),
-        # Ahead of the player: cars appear inside the fog and drive out of it.
-        node("TrafficSpawner2", (0, 0.0, 120), components=[
-            {"type": "TrafficSpawner2", "offsetZ": 120, "trafficCars": "TrafficCars",
+        # Ahead of the player: cars appear far out in the fog and drive out of it. The road is built
+        # at least 164.5 units ahead (three blocks laid, the fourth at 70.5), so 150 is always on it.
+        node("TrafficSpawner2", (0, 0.0, 150), components=[
+            {"type": "TrafficSpawner2", "offsetZ": 150, "trafficCars": "TrafficCars",
              "spawnPoint": ["TrafficSpawner2/" + s["name"] for s in spawn_points]}], children=spawn_points),
         # Behind the player, out of the chase camera's view: sends what it meets back to the pool.
         node("TrafficDestroyer", (0, 1, -25), components=[
