@@ -2,7 +2,9 @@
 // game time, and the small UI helpers.
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/sprites.h"
 #include "engine/ui/text.h"
 #include "game/progress/pref_keys.h"
 #include "game/race/blinker.h"
@@ -10,6 +12,7 @@
 #include "game/race/gui_controller.h"
 #include "game/race/pause.h"
 #include "game/race/rotate.h"
+#include "game/race/texture_loader.h"
 #include "tests/game/race/race_scene_fixture.h"
 
 #include <cmath>
@@ -125,6 +128,28 @@ TEST(HudHelpers, ARotatingObjectTurnsOnlyWhileACameraSeesIt) {
     for (int i = 0; i < 30; ++i) world.frame(kFrame);
     EXPECT_GT(std::abs(engine::math::wrapAngle(seen->transform().eulerAngles().y)), 20);
     EXPECT_EQ(unseen->transform().rotation(), engine::Quat(1, 0, 0, 0));
+}
+
+TEST(HudHelpers, ATextureLoaderHoldsItsSpriteOnlyWhileShown) {
+    engine::World world;
+    engine::GameObject* canvas = world.createGameObject("Canvas");
+    canvas->addComponent<engine::Canvas>();
+    engine::GameObject* go = world.createGameObject("Picture", &canvas->transform());
+    go->setActive(false);
+    auto* img = go->addComponent<engine::Image>();
+    auto* loader = go->addComponent<TextureLoader>();
+    loader->imageName = "BtnFire";
+    EXPECT_FALSE(engine::sprites::isLoaded("Sprites/BtnFire"));
+    for (int round = 0; round < 2; ++round) {
+        go->setActive(true);
+        world.frame(kFrame);
+        EXPECT_EQ(img->sprite, "Sprites/BtnFire");
+        EXPECT_TRUE(engine::sprites::isLoaded("Sprites/BtnFire"));
+        go->setActive(false);
+        world.frame(kFrame);
+        EXPECT_EQ(img->sprite, "");
+        EXPECT_FALSE(engine::sprites::isLoaded("Sprites/BtnFire")) << "unloaded when hidden";
+    }
 }
 
 TEST(HudHelpers, APauseObjectStopsTheGameWhenCreated) {
