@@ -49,7 +49,10 @@ void printSummary(engine::World& world) {
                 distance = pc->GetTotalDistance();
                 lives = pc->lifeCount;
             }
-        if (Scores* s = Scores::Instance.get()) money = s->totalCash;
+        if (Scores* s = Scores::Instance.get()) {
+            score = std::llround(double(s->GetScore()));  // as the HUD shows it: whole points
+            money = s->GetTotalCash();
+        }
         if (auto* records = main->getComponent<ScoresXmlComponent>()) {
             best = records->LoadScore(level, mode, direction);
         } else {
