@@ -44,6 +44,28 @@ void BM_Frame1000Objects(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame1000Objects)->Unit(benchmark::kMicrosecond);
 
+// The same frame with components that do nothing: what the world itself costs.
+class Idle : public Component {
+public:
+    int frames = 0;
+    void update() override { ++frames; }
+    static void describe(TypeBuilder<Idle>&) {}
+};
+ENGINE_COMPONENT(Idle)
+
+void BM_Frame1000ObjectsEngineOnly(benchmark::State& state) {
+    log::setQuiet(true);
+    World world;
+    for (int i = 0; i < 1000; ++i) {
+        GameObject* go = world.createGameObject("Object" + std::to_string(i));
+        go->addComponent<Idle>();
+        go->addComponent<Idle>();
+    }
+    world.frame(1.0f / 60);
+    for (auto _ : state) world.frame(1.0f / 60);
+}
+BENCHMARK(BM_Frame1000ObjectsEngineOnly)->Unit(benchmark::kMicrosecond);
+
 std::string thirtyObjectTemplate() {
     // A car-sized tree: a root, five groups of five parts, each with a component or two.
     std::string j = R"({"name":"Car","components":[{"type":"Counter","target":"Group0/Part0"}],"children":[)";
