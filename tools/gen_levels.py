@@ -90,8 +90,12 @@ class Parts:
         self.items.append(node(name if n == 0 else "%s%d" % (name, n), pos, children=children))
 
 
-def piece(name, shape, size, pos, color, **kw):
-    return node(name, pos, [mesh(shape, size, color, **kw)])
+def piece(name, shape, size, pos, color, night=None, **kw):
+    """One primitive; `night` names the material it wears in the night mode (lit windows)."""
+    comps = [mesh(shape, size, color, **kw)]
+    if night:
+        comps.append({"type": "MaterialChange", "nightMaterial": night})
+    return node(name, pos, comps)
 
 
 # --- the road, shared by both levels -------------------------------------------------------
@@ -171,14 +175,19 @@ def building(p, side, z0, z1, rng, wet, tower=False, height=None):
     win = WET_WINDOW if wet else WINDOW
     floors = int((h - 3) // 3.2)
     # One band of windows per floor on the street front; the ground floor is a shop front.
-    kids.append(piece("Shop", "Box", (0.06, 2.4, length - 1.0), (face, 1.6, 0), rgba("#2e3a44")))
+    shop_lit = int(abs(z0) * 3) % 2 == 0
+    kids.append(piece("Shop", "Box", (0.06, 2.4, length - 1.0), (face, 1.6, 0), rgba("#2e3a44"),
+                      night="Materials/NightWindow" if shop_lit else None))
     kids.append(piece("Awning", "Box", (1.2, 0.12, length - 1.2), (face - side * 0.6, 3.1, 0),
                       rgba(rng.choice(["#b23a32", "#2f6a4f", "#2b4f86", "#c98a2a"]))))
     for f in range(floors):
         y = 4.6 + f * 3.2
         if y + 0.8 > h:
             break
-        kids.append(piece("Windows%d" % f, "Box", (0.06, 1.3, length - 1.6), (face, y, 0), win))
+        # At night most floors are lit, not all; the pattern is fixed so the layout stays put.
+        lit = (f * 7 + int(abs(z0) * 3)) % 5 < 3
+        kids.append(piece("Windows%d" % f, "Box", (0.06, 1.3, length - 1.6), (face, y, 0), win,
+                          night="Materials/NightWindow" if lit else None))
     kids.append(piece("Roof", "Box", (depth + 0.3, 0.4, length + 0.3), (0, h + 0.2, 0), rgba("#4a4a4a")))
     p.group("Building", (x, 0, (z0 + z1) / 2), kids)
 
