@@ -258,7 +258,9 @@ def scene():
         "render": {
             "ambientIntensity": 0.55,
             "ambientColor": "#dfe8f0",
-            "fog": {"enabled": True, "color": "#cfe0ee", "start": 70, "end": 260},
+            # Thick by 150: the road is built at least 164 ahead and traffic appears 150 ahead,
+            # so the far end and the cars coming into being stay inside the fog.
+            "fog": {"enabled": True, "color": "#cfe0ee", "start": 45, "end": 150},
             "skybox": "Skyboxes/Day",
         },
         "objects": [
