@@ -50,6 +50,8 @@ public:
     GLuint fallback() const { return magenta_; }
     // Frees one texture (a sprite unloaded on request); the next get() loads it afresh.
     void unload(const std::string& resourcePath);
+    // Textures loaded by path (fallbacks for missing ones included).
+    size_t size() const { return textures_.size(); }
 
 private:
     std::unordered_map<std::string, GLuint> textures_;

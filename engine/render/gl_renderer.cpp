@@ -5,6 +5,7 @@
 #include "engine/render/gl_programs.h"
 #include "engine/render/gl_shader.h"
 #include "engine/render/gl_ui.h"
+#include "engine/ui/sprites.h"
 
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -311,6 +312,8 @@ void GlRenderer::Impl::drawCamera(const FrameData& frame, const CameraData& cam,
 void GlRenderer::render(const FrameData& frame, int width, int height) {
     Impl& m = *impl_;
     stats_ = {};
+    // Sprites no image holds any more leave the GPU; one shown again later is loaded afresh.
+    for (const std::string& path : sprites::takeUnloaded()) m.textures.unload(path);
     width = std::max(width, 1);
     height = std::max(height, 1);
     bool greyscale = std::any_of(frame.cameras.begin(), frame.cameras.end(), [](const CameraData& c) { return c.greyscale; });
@@ -341,6 +344,7 @@ void GlRenderer::render(const FrameData& frame, int width, int height) {
     }
 
     stats_.uiQuads = m.ui.draw(frame.ui, width, height, m.textures);
+    stats_.textures = int(m.textures.size());
 
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m.final.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);

@@ -25,7 +25,10 @@ public:
     // The last rendered picture, top row first. False before the first frame.
     bool readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height);
 
-    struct Stats { int drawCalls = 0; int instances = 0; int uiQuads = 0; };
+    struct Stats {
+        int drawCalls = 0, instances = 0, uiQuads = 0;
+        int textures = 0;   // textures cached by path after the frame
+    };
     const Stats& lastStats() const { return stats_; }
 
 private:

@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/resources_text.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <unordered_map>
 
@@ -23,6 +24,8 @@ bool acquire(const std::string& path) {
     Book& b = book();
     int& n = b.holds[path];
     ++n;
+    // Held again before the backend freed it: the texture can stay.
+    if (n == 1) std::erase(b.unloaded, path);
     // Built-in textures ("builtin:blob") are the renderer's own and always there.
     if (path.rfind("builtin:", 0) == 0) return true;
     std::error_code ec;

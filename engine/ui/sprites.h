@@ -13,7 +13,7 @@ bool acquire(const std::string& resourcePath);
 void release(const std::string& resourcePath);
 bool isLoaded(const std::string& resourcePath);
 int holds(const std::string& resourcePath);
-// The sprites unloaded since the last call.
+// The sprites unloaded since the last call, each once; one held again meanwhile is left out.
 std::vector<std::string> takeUnloaded();
 
 } // namespace engine::sprites

@@ -1,0 +1,289 @@
+// The whole pipeline on the fixture scene assets/scenes/render_fixture.json: data file → world →
+// render and UI systems → GL renderer on SDL's offscreen driver → screenshot PNG read back.
+// Each check looks for something only a working chain can put in the picture. Where no GL
+// context can be made the GL tests skip.
+#include "engine/platform/platform.h"
+#include "engine/render/camera.h"
+#include "engine/render/gl_renderer.h"
+#include "engine/render/greyscale_effect.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/scene/registry.h"
+#include "engine/scene/world.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/sprites.h"
+
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace engine {
+namespace {
+
+// Stands in for the click sound's player: the fixture's button sends "Play" to its object.
+class PipelineClickProbe : public Component {
+public:
+    int plays = 0;
+    void Play() { ++plays; }
+    static void describe(TypeBuilder<PipelineClickProbe>& t) { t.method("Play", &PipelineClickProbe::Play); }
+};
+ENGINE_COMPONENT(PipelineClickProbe)
+
+constexpr int kW = 640, kH = 360;   // half the reference canvas: the UI scales by 0.5
+constexpr float kDt = 1.0f / 60.0f;
+
+struct Rgb { int r, g, b; };
+
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<unsigned char> px;
+    Rgb at(int x, int y) const {
+        const unsigned char* p = &px[(size_t(y) * size_t(w) + size_t(x)) * 4];
+        return {p[0], p[1], p[2]};
+    }
+    Rgb at(const Vec3& screen) const { return at(int(screen.x), int(screen.y)); }
+};
+
+int distance(Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
+Rgb bytes(const Color& c) { return {int(c.r * 255 + 0.5f), int(c.g * 255 + 0.5f), int(c.b * 255 + 0.5f)}; }
+
+void expectNear(Rgb got, Rgb want, int tol, const std::string& what) {
+    EXPECT_NEAR(got.r, want.r, tol) << what;
+    EXPECT_NEAR(got.g, want.g, tol) << what;
+    EXPECT_NEAR(got.b, want.b, tol) << what;
+}
+
+class RenderPipeline : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        platform_ = makeSdlPlatform();
+        PlatformConfig cfg;
+        cfg.width = kW;
+        cfg.height = kH;
+        cfg.vsync = false;
+        if (!platform_->init(cfg)) platform_.reset();
+    }
+    static void TearDownTestSuite() { platform_.reset(); }
+
+    void SetUp() override {
+        if (!platform_) GTEST_SKIP() << "no OpenGL 3.3 context offscreen on this machine";
+        world_ = std::make_unique<World>();
+        world_->setPlatform(platform_.get());
+        ASSERT_TRUE(world_->loadSceneNow("render_fixture"));
+        ASSERT_EQ(platform_->width(), kW);
+        frame();
+    }
+    void TearDown() override { world_.reset(); }
+
+    World& world() { return *world_; }
+    void frame() {
+        world().input().beginFrame();
+        world().frame(kDt);
+    }
+    GameObject& object(const std::string& path) {
+        GameObject* go = world().find(path);
+        EXPECT_NE(go, nullptr) << path;
+        return *go;
+    }
+    Camera& camera() { return *object("Camera").getComponent<Camera>(); }
+    Vec3 screenOf(const std::string& path) { return camera().worldToScreenPoint(object(path).transform().position()); }
+    UiRect rectOf(const std::string& path) { return object(path).getComponent<RectTransform>()->screenRect(); }
+
+    Picture shoot() {
+        auto file = std::filesystem::temp_directory_path() / ("render_pipeline_" + std::to_string(::getpid()) + ".png");
+        EXPECT_TRUE(platform_->saveScreenshot(file.string()));
+        Picture p;
+        int n = 0;
+        unsigned char* data = stbi_load(file.string().c_str(), &p.w, &p.h, &n, 4);
+        if (data) p.px.assign(data, data + size_t(p.w) * size_t(p.h) * 4);
+        stbi_image_free(data);
+        std::filesystem::remove(file);
+        EXPECT_EQ(p.w, kW);
+        EXPECT_EQ(p.h, kH);
+        return p;
+    }
+
+    static std::unique_ptr<Platform> platform_;
+    std::unique_ptr<World> world_;
+};
+std::unique_ptr<Platform> RenderPipeline::platform_;
+
+TEST_F(RenderPipeline, PaintedBoxTexturesAndLeftRightReachThePicture) {
+    // Both boxes share one unlit material file; painting one gives it its own copy.
+    const Color paint{0.1f, 0.8f, 0.3f, 1};
+    object("PaintedBox").getComponent<MeshRenderer>()->setColor("_Color", paint);
+    frame();
+    Picture p = shoot();
+    expectNear(p.at(screenOf("PaintedBox")), bytes(paint), 3, "painted box at its projected centre");
+    expectNear(p.at(screenOf("TwinBox")), bytes(object("TwinBox").getComponent<MeshRenderer>()->getColor()), 3,
+               "the box sharing the material keeps its colour");
+
+    // The red box sits at x < 0 and the camera looks along +z: its pixels are on the left, around
+    // its projected position. Lit red stays pure red (no light adds green or blue to it).
+    long sumX = 0, count = 0;
+    for (int y = 0; y < p.h; ++y)
+        for (int x = 0; x < p.w; ++x)
+            if (Rgb c = p.at(x, y); c.r > 100 && c.g <= 8 && c.b <= 8) { sumX += x; ++count; }
+    ASSERT_GT(count, 500);
+    const double meanX = double(sumX) / double(count);
+    EXPECT_LT(meanX, kW / 2);
+    EXPECT_NEAR(meanX, screenOf("RedBox").x, kW / 40.0);
+
+    // The checker texture: both of its colours around the textured box's centre.
+    const Vec3 t = screenOf("TexturedBox");
+    int darkest = 255 * 3, lightest = 0;
+    for (int dy = -8; dy <= 8; ++dy)
+        for (int dx = -8; dx <= 8; ++dx) {
+            Rgb c = p.at(int(t.x) + dx, int(t.y) + dy);
+            darkest = std::min(darkest, c.r + c.g + c.b);
+            lightest = std::max(lightest, c.r + c.g + c.b);
+        }
+    EXPECT_GT(lightest - darkest, 150) << "a flat face: the checker texture did not reach the picture";
+}
+
+TEST_F(RenderPipeline, GreyToneAddedAtRunTimeGreysEveryPixel) {
+    object("Canvas").setActive(false);   // the UI is drawn after the grey pass
+    camera().gameObject().addComponent<GreyscaleEffect>();
+    frame();
+    Picture p = shoot();
+    int notGrey = 0;
+    std::vector<bool> levels(256);
+    for (int y = 0; y < p.h; ++y)
+        for (int x = 0; x < p.w; ++x) {
+            Rgb c = p.at(x, y);
+            notGrey += c.r != c.g || c.g != c.b;
+            levels[size_t(c.r)] = true;
+        }
+    EXPECT_EQ(notGrey, 0);
+    EXPECT_GT(std::count(levels.begin(), levels.end(), true), 40) << "a picture, not a flat fill";
+}
+
+TEST_F(RenderPipeline, PanelImageLabelsAndSliderAreDrawnWhereTheLayoutPutThem) {
+    Picture p = shoot();
+    const UiRect panel = rectOf("Canvas/Panel");
+    const Rgb panelColour = p.at(int(panel.x + 2), int(panel.y + panel.h - 2));
+    expectNear(panelColour, bytes({0.1f, 0.13f, 0.2f, 1}), 2, "panel corner");
+
+    // Glyphs: a fair share of each label's rectangle differs from the panel, but not all of it.
+    for (const char* label : {"Canvas/Panel/English", "Canvas/Panel/Russian"}) {
+        const UiRect r = rectOf(label);
+        int inked = 0, total = 0;
+        for (int y = int(r.y); y < int(r.y + r.h); ++y)
+            for (int x = int(r.x); x < int(r.x + r.w); ++x, ++total) inked += distance(p.at(x, y), panelColour) > 60;
+        EXPECT_GT(inked, total / 50) << label << " looks empty";
+        EXPECT_LT(inked, total / 2) << label << " looks like a solid block";
+    }
+
+    const UiRect icon = rectOf("Canvas/Panel/Icon");
+    EXPECT_GT(distance(p.at(int(icon.x + icon.w / 2), int(icon.y + icon.h / 2)), panelColour), 100) << "the sprite";
+
+    // The slider's fill follows its value (0.65) from the left; the rest shows the track.
+    const UiRect track = rectOf("Canvas/Volume");
+    const int midY = int(track.y + track.h / 2);
+    expectNear(p.at(int(track.x + track.w * 0.3f), midY), bytes({0.95f, 0.7f, 0.2f, 1}), 3, "slider fill");
+    EXPECT_GT(distance(p.at(int(track.x + track.w * 0.9f), midY), bytes({0.95f, 0.7f, 0.2f, 1})), 200) << "slider track";
+}
+
+TEST_F(RenderPipeline, PointerPressOnTheButtonReachesItsBoundHandler) {
+    auto* probe = object("Clicker").addComponent<PipelineClickProbe>();
+    const UiRect r = rectOf("Canvas/Button");
+    const Vec2 centre(r.x + r.w / 2, r.y + r.h / 2);
+    const Vec2 corner(r.x + 3, r.y + 3);   // away from the label
+    const Rgb normal = shoot().at(int(corner.x), int(corner.y));
+
+    world().input().beginFrame();
+    world().input().addEvent(PointerEvent::Type::Press, centre);
+    world().frame(kDt);
+    EXPECT_EQ(probe->plays, 0) << "a click needs its release";
+    const Rgb pressed = shoot().at(int(corner.x), int(corner.y));
+    EXPECT_LT(pressed.g, normal.g - 20) << "the pressed tint is drawn";
+
+    world().input().beginFrame();
+    world().input().addEvent(PointerEvent::Type::Release, centre);
+    world().frame(kDt);
+    frame();
+    EXPECT_EQ(probe->plays, 1);
+}
+
+// Sprites unloaded on request leave the GPU: the renderer drains the sprite book's list.
+TEST_F(RenderPipeline, UnloadedSpriteLeavesTheTextureCache) {
+    render::GlRenderer renderer;   // the platform's context is current
+    ASSERT_TRUE(renderer.init());
+    FrameData f;
+    UiItem item;
+    item.rect = {0, 0, 32, 32};
+    item.sprite = "Textures/Checker";   // a picture no other test shows as a sprite
+    f.ui.push_back(item);
+    sprites::acquire(item.sprite);
+    renderer.render(f, 64, 64);
+    const int loaded = renderer.lastStats().textures;
+    EXPECT_GE(loaded, 1);
+
+    sprites::release(item.sprite);
+    f.ui.clear();
+    renderer.render(f, 64, 64);
+    EXPECT_EQ(renderer.lastStats().textures, loaded - 1);
+}
+
+// The list itself, without GL: each unloaded sprite once, and none that was taken up again
+// before the backend got to it.
+TEST(SpriteBook, UnloadListSkipsSpritesHeldAgain) {
+    sprites::takeUnloaded();
+    sprites::acquire("Sprites/rain3");
+    sprites::release("Sprites/rain3");
+    sprites::acquire("Sprites/rain3");
+    EXPECT_TRUE(sprites::takeUnloaded().empty());
+    sprites::release("Sprites/rain3");
+    sprites::acquire("Sprites/rain3");
+    sprites::release("Sprites/rain3");
+    EXPECT_EQ(sprites::takeUnloaded(), std::vector<std::string>{"Sprites/rain3"});
+    EXPECT_TRUE(sprites::takeUnloaded().empty());
+}
+
+// No way to draw: the game says why and exits with an error code instead of crashing.
+TEST(NoGlContext, TheGameSaysSoAndExitsNonZero) {
+    char pattern[] = "/tmp/oncoming-nogl-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string dir = pattern;
+    // --seconds only as a safety stop, should a window open after all.
+    const std::string cmd = std::string("SDL_VIDEODRIVER=nonexistent SDL_AUDIODRIVER=dummy ") + ONCOMING_BINARY +
+                            " --scene render_fixture --seconds 1 --data-dir " + dir + " 2>&1";
+    std::string out;
+    FILE* pipe = popen(cmd.c_str(), "r");
+    ASSERT_TRUE(pipe);
+    char buf[512];
+    while (fgets(buf, sizeof buf, pipe)) out += buf;
+    const int status = pclose(pipe);
+    std::filesystem::remove_all(dir);
+    ASSERT_TRUE(WIFEXITED(status)) << out;
+    EXPECT_NE(WEXITSTATUS(status), 0);
+    EXPECT_NE(out.find("nonexistent"), std::string::npos) << "names the driver: " << out;
+    EXPECT_NE(out.find("OpenGL context could not be created"), std::string::npos) << out;
+}
+
+std::string readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(CheckerTexture, CommittedFileMatchesItsGenerator) {
+    const std::string repo = std::string(ONCOMING_ASSETS_DIR) + "/..";
+    char pattern[] = "/tmp/oncoming-checker-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string out = pattern;
+    const std::string command = "python3 " + repo + "/tools/gen_checker_texture.py --out " + out;
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    EXPECT_EQ(readBytes(out + "/Checker.png"), readBytes(repo + "/assets/Textures/Checker.png"))
+        << "assets/Textures/Checker.png is stale: run tools/gen_checker_texture.py";
+    std::filesystem::remove_all(out);
+}
+
+} // namespace
+} // namespace engine

@@ -1,0 +1,51 @@
+#!/usr/bin/env python3
+"""Writes assets/Textures/Checker.png: a 64x64 two-colour checker (8x8 squares).
+
+The render fixture scene puts it on a box, so a picture shows at a glance whether textures,
+their coordinates and their repeat work: a smeared or single-colour face means they do not.
+
+Usage: tools/gen_checker_texture.py [--out DIR]   (default: assets/Textures next to this tool)
+"""
+import argparse
+import os
+import struct
+import zlib
+
+SIZE = 64
+SQUARE = 8
+LIGHT = (236, 228, 206)   # warm cream
+DARK = (38, 96, 122)      # deep teal: far from the fixture's red and green, and from grey
+
+
+def pixels():
+    rows = bytearray()
+    for y in range(SIZE):
+        rows.append(0)  # filter: none
+        for x in range(SIZE):
+            c = LIGHT if ((x // SQUARE) + (y // SQUARE)) % 2 == 0 else DARK
+            rows.extend((c[0], c[1], c[2], 255))
+    return bytes(rows)
+
+
+def png_bytes(raw):
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)  # 8-bit RGBA
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
+            chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--out", default=os.path.join(here, "..", "assets", "Textures"))
+    args = parser.parse_args()
+    os.makedirs(args.out, exist_ok=True)
+    with open(os.path.join(args.out, "Checker.png"), "wb") as f:
+        f.write(png_bytes(pixels()))
+
+
+if __name__ == "__main__":
+    main()
