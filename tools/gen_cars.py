@@ -69,47 +69,58 @@ def obj(name, position=(0, 0, 0), components=None, children=None, tag=None, rota
     return o
 
 
+# The race modes light the scene brightly (ambient up to 1.5 plus the sun): paint is mixed darker
+# than it should look so a yellow stays yellow instead of going white.
+PAINT_SHADE = 0.72
+
+
+def paint(hex_text):
+    return [round(v * PAINT_SHADE, 3) for v in rgba(hex_text)[:3]] + [1.0]
+
+
 GLASS = rgba("#2a3444")
 TYRE = rgba("#1c1c1c")
 RIM = rgba("#b8b8b8")
 STOP = rgba("#ff2a1a")
+TAIL = rgba("#8c1410")
 LAMP = rgba("#fff3c4")
 CHROME = rgba("#d0d0d0")
 DARK = rgba("#303030")
 
 # One row per car in garage order. Dimensions in metres, speeds in units (metres) per second.
 #   L, W: length and width of the body; H: body height above its bottom; clear: bottom's height
-#   cabin: (length, height, z offset, roof tint) or None (open top); style: body details
+#   cabin: (length, height, z offset) or None (open top); roof: the cabin's colour when it is not
+#   the body's; style: body details
 CARS = [
-    dict(name="Hatch", real=0, price=0, color="#d8d8d0", L=3.9, W=1.75, H=0.62, clear=0.3,
-         cabin=(2.0, 0.62, -0.35), wheel=0.32, style="hatch",
+    dict(name="Hatch", real=0, price=0, color="#12867f", L=3.9, W=1.75, H=0.62, clear=0.3,
+         cabin=(2.3, 0.66, -0.68), wheel=0.32, style="hatch",
          maxSpeed=34, speedUp=6, handling=28, braking=24, low=3, lives=1, cam=(6.0, 2.6)),
-    dict(name="Compact", real=1, price=6000, color="#3b7dd8", L=4.1, W=1.78, H=0.6, clear=0.3,
-         cabin=(2.1, 0.6, -0.2), wheel=0.32, style="hatch",
+    dict(name="Compact", real=1, price=6000, color="#1f4fb8", roof="#d8d8d8", L=3.6, W=1.7, H=0.58, clear=0.28,
+         cabin=(2.0, 0.62, -0.66), wheel=0.3, style="hatch",
          maxSpeed=38, speedUp=7, handling=30, braking=26, low=3, lives=1, cam=(6.0, 2.6)),
-    dict(name="Sedan", real=2, price=15000, color="#2f6b3a", L=4.7, W=1.82, H=0.62, clear=0.3,
+    dict(name="Sedan", real=2, price=15000, color="#1e6a34", L=4.7, W=1.82, H=0.62, clear=0.3,
          cabin=(2.3, 0.6, -0.15), wheel=0.33, style="sedan",
          maxSpeed=44, speedUp=8, handling=32, braking=28, low=4, lives=1, cam=(6.5, 2.7)),
-    dict(name="Coupe", real=3, price=28000, color="#e0b020", L=4.5, W=1.85, H=0.55, clear=0.25,
-         cabin=(1.9, 0.5, -0.4), wheel=0.34, style="coupe",
+    dict(name="Coupe", real=3, price=28000, color="#d49a00", L=4.5, W=1.85, H=0.55, clear=0.25,
+         cabin=(1.2, 0.5, -0.55), wheel=0.34, style="coupe",
          maxSpeed=52, speedUp=10, handling=36, braking=32, low=4, lives=1, cam=(6.5, 2.5)),
-    dict(name="Jeep", real=4, price=32000, color="#6b6a3a", L=4.4, W=1.95, H=0.85, clear=0.5,
+    dict(name="Jeep", real=4, price=32000, color="#9a7436", roof="#2e2e2e", L=4.4, W=1.95, H=0.85, clear=0.5,
          cabin=(2.5, 0.8, -0.3), wheel=0.45, style="jeep",
          maxSpeed=46, speedUp=9, handling=30, braking=30, low=4, lives=1, cam=(7.0, 3.0)),
-    dict(name="Roadster", real=5, price=60000, color="#c81e1e", L=4.2, W=1.85, H=0.5, clear=0.22,
+    dict(name="Roadster", real=5, price=60000, color="#b81414", L=4.2, W=1.85, H=0.5, clear=0.22,
          cabin=None, wheel=0.33, style="roadster",
          maxSpeed=64, speedUp=12, handling=40, braking=36, low=5, lives=1, cam=(6.0, 2.4)),
-    dict(name="Super", real=6, price=120000, color="#ff7a00", L=4.6, W=2.0, H=0.45, clear=0.18,
-         cabin=(1.8, 0.45, -0.1), wheel=0.35, style="super",
+    dict(name="Super", real=6, price=120000, color="#e05a00", L=4.6, W=2.0, H=0.45, clear=0.18,
+         cabin=(1.5, 0.42, -0.25), wheel=0.35, style="super",
          maxSpeed=83, speedUp=14, handling=45, braking=42, low=5, lives=1, cam=(6.5, 2.3)),
-    dict(name="Limousine", real=20, price=40000, color="#1a1a1a", L=5.9, W=2.0, H=0.68, clear=0.3,
+    dict(name="Limousine", real=20, price=40000, color="#1c1f26", L=5.9, W=2.0, H=0.68, clear=0.3,
          cabin=(2.9, 0.62, -0.3), wheel=0.36, style="limo",
          maxSpeed=40, speedUp=6, handling=26, braking=24, low=4, lives=1, cam=(8.0, 3.0)),
-    dict(name="Chief", real=31, price=55000, color="#5a1d2a", L=6.1, W=2.05, H=0.7, clear=0.32,
+    dict(name="Chief", real=31, price=55000, color="#6a1626", roof="#d8cfb8", L=6.1, W=2.05, H=0.7, clear=0.32,
          cabin=(3.0, 0.62, -0.2), wheel=0.37, style="limo",
          maxSpeed=42, speedUp=6, handling=27, braking=25, low=4, lives=1, cam=(8.0, 3.0)),
-    dict(name="Volga", real=32, price=35000, color="#9fc3c9", L=4.8, W=1.8, H=0.65, clear=0.32,
-         cabin=(2.3, 0.6, -0.2), wheel=0.34, style="sedan",
+    dict(name="Volga", real=32, price=35000, color="#5f97a0", L=4.8, W=1.8, H=0.65, clear=0.32,
+         cabin=(2.2, 0.7, -0.2), wheel=0.34, style="retro",
          maxSpeed=39, speedUp=7, handling=28, braking=24, low=4, lives=1, cam=(6.5, 2.7)),
     dict(name="Tank", real=21, price=150000, color="#4b5a32", L=6.4, W=2.9, H=0.9, clear=0.45,
          cabin=None, wheel=0.42, style="tank",
@@ -122,7 +133,7 @@ CARS = [
 ROAD_HALF_WIDTH = 4.05  # the asphalt edge lines sit at ±4.1; maxPos keeps the body inside them
 
 
-def wheel(name, x, z, r, width):
+def wheel(name, x, z, r, width, hub=True):
     return obj(name, (x, r, z), components=[
         renderer("Cylinder", (2 * r, width, 2 * r), TYRE, axis=0, segments=10),
         {"type": "WheelAttachmentPoint", "rotation": [1, 0, 0]},
@@ -130,62 +141,87 @@ def wheel(name, x, z, r, width):
         # The off-centre hub makes the spin visible on a flat-shaded tyre.
         obj("Hub", (0, 0, 0), components=[
             renderer("Box", (width + 0.02, r * 0.9, r * 0.35), RIM)]),
-    ])
+    ] if hub else None)
+
+
+def part(name, shape, size, color, offset, rotation=None, **kw):
+    return obj(name, (0, 0, 0), rotation=rotation, components=[renderer(shape, size, color, offset=offset, **kw)])
 
 
 def body_parts(c):
-    """The chassis children: hull, cabin and the style's details."""
+    """The chassis children: hull, cabin, the rear the chase camera looks at, and the style's
+    details. Each style changes the silhouette, not only the paint."""
     L, W, H, clear = c["L"], c["W"], c["H"], c["clear"]
-    col = rgba(c["color"])
+    col = paint(c["color"])
+    roof = paint(c.get("roof", c["color"]))
     top = clear + H
-    parts = [obj("Hull", (0, 0, 0), components=[
-        renderer("Box", (W, H, L), col, offset=(0, clear + H / 2, 0))])]
     style = c["style"]
+    retro = style in ("limo", "retro")
+    parts = [part("Hull", "Box", (W, H, L), col, (0, clear + H / 2, 0))]
+    if style != "tank":
+        # One box gives both bumpers and the sills: a dark outline low round the body.
+        parts.append(part("Bumpers", "Box", (W + 0.04, 0.2, L + 0.14), CHROME if retro else DARK,
+                          (0, clear + 0.1, 0)))
     if c["cabin"]:
         cl, ch, cz = c["cabin"]
-        cw = W * 0.86
-        cab_children = [obj("Windows", (0, 0, 0), components=[
-            renderer("Box", (cw + 0.02, ch * 0.6, cl * 0.85), GLASS, offset=(0, top + ch * 0.5, cz))])]
-        shape = "Wedge" if style in ("coupe", "super") else "Box"
-        parts.append(obj("Cabin", (0, 0, 0), components=[
-            renderer(shape, (cw, ch, cl), col, offset=(0, top + ch / 2, cz))], children=cab_children))
+        cw = W * (0.8 if style in ("coupe", "super") else 0.86)
+        parts.append(part("Cabin", "Box", (cw, ch, cl), roof, (0, top + ch / 2, cz)))
+        # A band of glass through the cabin: windscreen, side and rear windows in one part.
+        parts.append(part("Windows", "Box", (cw + 0.03, ch * 0.55, cl + 0.03), GLASS, (0, top + ch * 0.48, cz)))
         if style in ("coupe", "super"):
-            # The windscreen slope in front of the wedge roof.
-            parts.append(obj("Screen", (0, 0, 0), components=[
-                renderer("Wedge", (cw, ch, 0.9), GLASS, offset=(0, top + ch / 2, cz + cl / 2 + 0.45))]))
+            # Sloping glass in front and a fastback (coupe) or engine cover (super) behind.
+            parts.append(part("Screen", "Wedge", (cw, ch, 0.9), GLASS, (0, top + ch / 2, cz + cl / 2 + 0.45)))
+            # Turned round so the slope falls towards the tail; the offset is in the turned frame.
+            back = (cz - cl / 2) - (-L / 2 + 0.1)
+            zc = cz - cl / 2 - back / 2
+            parts.append(part("Fastback", "Wedge", (cw, ch, back), col if style == "coupe" else DARK,
+                              (0, top + ch / 2, -zc), rotation=(0, 180, 0)))
+            if style == "coupe":
+                # The rear window: the top of the same slope in glass, standing just proud of it.
+                gl = back * 0.6
+                parts.append(part("RearWindow", "Wedge", (cw - 0.2, ch * 0.6 + 0.02, gl), GLASS,
+                                  (0, top + ch * 0.4 + (ch * 0.6 + 0.02) / 2, -(cz - cl / 2 - gl / 2)),
+                                  rotation=(0, 180, 0)))
     if style == "hatch":
-        parts.append(obj("Bumper", (0, 0, 0), components=[
-            renderer("Box", (W + 0.04, 0.18, L + 0.1), DARK, offset=(0, clear + 0.12, 0))]))
-    elif style in ("sedan", "limo"):
-        parts.append(obj("Chrome", (0, 0, 0), components=[
-            renderer("Box", (W + 0.03, 0.08, L + 0.06), CHROME, offset=(0, clear + H * 0.55, 0))]))
-        parts.append(obj("Grille", (0, 0, 0), components=[
-            renderer("Box", (W * 0.6, H * 0.4, 0.06), CHROME, offset=(0, clear + H * 0.5, L / 2 + 0.02))]))
+        parts.append(part("RoofSpoiler", "Box", (W * 0.8, 0.06, 0.3), DARK,
+                          (0, top + c["cabin"][1] + 0.03, c["cabin"][2] - c["cabin"][0] / 2 + 0.15)))
+    elif style == "sedan":
+        parts.append(part("Chrome", "Box", (W + 0.03, 0.08, L + 0.06), CHROME, (0, clear + H * 0.55, 0)))
+    elif retro:
+        parts.append(part("Chrome", "Box", (W + 0.03, 0.07, L + 0.06), CHROME, (0, clear + H * 0.62, 0)))
+        parts.append(part("Grille", "Box", (W * 0.7, H * 0.45, 0.06), CHROME, (0, clear + H * 0.5, L / 2 + 0.02)))
+        if c["name"] == "Chief":
+            for side, x in (("L", -W / 2 + 0.1), ("R", W / 2 - 0.1)):
+                parts.append(part("Fin" + side, "Wedge", (0.14, 0.32, 1.4), col, (x, top + 0.16, -L / 2 + 0.7)))
+    elif style == "coupe":
+        parts.append(part("Stripes", "Box", (0.55, 0.02, L + 0.01), DARK, (0, top + 0.005, 0)))
     elif style == "jeep":
-        parts.append(obj("SpareWheel", (0, 0, 0), components=[
-            renderer("Cylinder", (0.8, 0.25, 0.8), TYRE, offset=(0, top - 0.1, -L / 2 - 0.15), axis=2, segments=10)]))
-        parts.append(obj("RoofRack", (0, 0, 0), components=[
-            renderer("Box", (W * 0.8, 0.08, 2.2), DARK, offset=(0, top + 0.85, -0.3))]))
+        parts.append(part("SpareWheel", "Cylinder", (0.85, 0.28, 0.85), TYRE, (0, top - 0.05, -L / 2 - 0.16),
+                          axis=2, segments=10))
+        parts.append(part("RoofRack", "Box", (W * 0.8, 0.1, 2.2), DARK, (0, top + c["cabin"][1] + 0.05, -0.3)))
+        # Wheel arches: black flares that stand out past the body over both axles.
+        parts.append(part("Flares", "Box", (W + 0.3, 0.14, L - 0.6), DARK, (0, clear + 0.48, 0)))
     elif style == "roadster":
-        parts.append(obj("Windscreen", (0, 0, 0), components=[
-            renderer("Box", (W * 0.85, 0.35, 0.06), GLASS, offset=(0, top + 0.17, 0.45))]))
-        parts.append(obj("Seats", (0, 0, 0), components=[
-            renderer("Box", (W * 0.7, 0.35, 0.6), DARK, offset=(0, top + 0.05, -0.4))]))
-        parts.append(obj("Stripe", (0, 0, 0), components=[
-            renderer("Box", (0.3, 0.02, L + 0.01), rgba("#f4f4f4"), offset=(0, top + 0.005, 0))]))
+        parts.append(part("Windscreen", "Box", (W * 0.85, 0.35, 0.06), GLASS, (0, top + 0.17, 0.45)))
+        parts.append(part("Seats", "Box", (W * 0.7, 0.35, 0.6), DARK, (0, top + 0.05, -0.4)))
+        parts.append(part("RollHoops", "Box", (W * 0.7, 0.5, 0.14), CHROME, (0, top + 0.25, -0.85)))
+        parts.append(part("Stripe", "Box", (0.3, 0.02, L + 0.01), rgba("#f4f4f4"), (0, top + 0.005, 0)))
     elif style == "super":
-        parts.append(obj("Spoiler", (0, 0, 0), components=[
-            renderer("Box", (W * 0.9, 0.06, 0.4), DARK, offset=(0, top + 0.35, -L / 2 + 0.25))]))
-        parts.append(obj("SpoilerPost", (0, 0, 0), components=[
-            renderer("Box", (0.1, 0.35, 0.1), DARK, offset=(0, top + 0.17, -L / 2 + 0.25))]))
+        parts.append(part("Spoiler", "Box", (W * 0.95, 0.07, 0.45), DARK, (0, top + 0.42, -L / 2 + 0.3)))
+        for side, x in (("L", -W * 0.3), ("R", W * 0.3)):
+            parts.append(part("SpoilerPost" + side, "Box", (0.08, 0.4, 0.16), DARK, (x, top + 0.2, -L / 2 + 0.3)))
     elif style == "truck":
-        parts.append(obj("Cargo", (0, 0, 0), components=[
-            renderer("Box", (W + 0.1, 1.9, 4.4), rgba("#e6e6e6"), offset=(0, top + 0.95, -L / 2 + 2.3))]))
-        parts.append(obj("Exhaust", (0, 0, 0), components=[
-            renderer("Cylinder", (0.14, 1.4, 0.14), CHROME, offset=(W / 2 - 0.1, top + 0.7, 1.0), segments=8)]))
+        parts.append(part("Cargo", "Box", (W + 0.1, 1.9, 4.4), paint("#b4b8bc"), (0, top + 0.95, -L / 2 + 2.3)))
+        # The firm's colour round the box, and the split of the back doors.
+        parts.append(part("CargoBand", "Box", (W + 0.13, 0.45, 4.43), col, (0, top + 0.5, -L / 2 + 2.3)))
+        parts.append(part("DoorSplit", "Box", (0.06, 1.8, 0.03), DARK, (0, top + 0.95, -L / 2 + 0.09)))
+        parts.append(part("Exhaust", "Cylinder", (0.14, 1.4, 0.14), CHROME, (W / 2 - 0.1, top + 0.7, 1.0), segments=8))
     elif style == "tank":
-        parts.append(obj("Tracks", (0, 0, 0), components=[
-            renderer("Box", (W + 0.05, 0.75, L + 0.2), DARK, offset=(0, 0.38, 0))]))
+        tw = 0.7
+        for side, x in (("L", -W / 2 + tw / 2), ("R", W / 2 - tw / 2)):
+            parts.append(part("Track" + side, "Box", (tw, 0.8, L + 0.3), DARK, (x, 0.4, 0)))
+        parts.append(part("Deck", "Box", (W + 0.1, 0.1, L + 0.1), col, (0, 0.85, 0)))
+        parts.append(part("EngineGrille", "Box", (W * 0.5, 0.05, 1.3), DARK, (0, top + 0.02, -L / 2 + 0.9)))
         parts.append(obj("Turret", (0, top, -0.3), components=[
             renderer("Box", (1.9, 0.6, 2.4), col, offset=(0, 0.3, 0)),
         ], children=[
@@ -195,11 +231,16 @@ def body_parts(c):
                 renderer("Cylinder", (0.22, 2.6, 0.22), col, offset=(0, 0, 1.3), axis=2, segments=8)],
                 children=[obj("CannonHole", (0, 0, 2.65))]),
         ]))
-    # Lights: brake lights at the back (shown while braking), headlight lenses at the front.
+    # Lights: a tail-light bar always on (the rear reads at night too), brake lights over it while
+    # braking, headlight lenses at the front.
     lamp_y = clear + H * 0.7
+    bar_z = -L / 2 - 0.015
+    if style == "truck":
+        lamp_y = clear + 0.35
+    parts.append(part("TailLights", "Box", (W * 0.9, 0.12, 0.03), TAIL, (0, lamp_y, bar_z), unlit=True))
     for side, x in (("L", -W / 2 + 0.25), ("R", W / 2 - 0.25)):
-        parts.append(obj("StopLight" + side, (x, lamp_y, -L / 2 - 0.02), active=False, components=[
-            renderer("Box", (0.35, 0.14, 0.06), STOP, unlit=True)]))
+        parts.append(obj("StopLight" + side, (x, lamp_y, -L / 2 - 0.03), active=False, components=[
+            renderer("Box", (0.38, 0.16, 0.04), STOP, unlit=True)]))
         parts.append(obj("Lamp" + side, (x, lamp_y, L / 2 + 0.01), components=[
             renderer("Box", (0.32, 0.14, 0.04), LAMP, unlit=True)]))
     driver_y = top + (c["cabin"][1] * 0.55 if c["cabin"] else 0.55)
@@ -214,16 +255,20 @@ def body_parts(c):
 def car_template(c):
     L, W, H, clear, r = c["L"], c["W"], c["H"], c["clear"], c["wheel"]
     axle_f, axle_r = L / 2 - max(0.8, r * 2.2), -L / 2 + max(0.8, r * 2.2)
-    wx = W / 2 - 0.12
-    ww = 0.28 if c["style"] != "tank" else 0.5
+    # The tyres stand a little proud of the body so they show from the chase camera behind.
+    ww = {"tank": 0.12, "roadster": 0.32, "super": 0.34, "jeep": 0.36}.get(c["style"], 0.28)
+    wx = W / 2
+    if c["style"] == "tank":
+        wx = W / 2 + 0.02
     if c["style"] == "truck":
         axle_f = L / 2 - 1.1
     if c["style"] == "tank":
         # Road wheels along the tracks: spin like wheels, front pair counts as the steering set.
-        rear = [wheel("Wheel%s%d" % (s, i), x, z, r, ww)
+        # Thin discs on the outside of the tracks; the tracks hide any hub.
+        rear = [wheel("Wheel%s%d" % (s, i), x, z, r, ww, hub=False)
                 for i, z in enumerate((-1.6, 0.0, 1.0))
                 for s, x in (("L", -wx), ("R", wx))]
-        front = [wheel("WheelFL", -wx, 2.2, r, ww), wheel("WheelFR", wx, 2.2, r, ww)]
+        front = [wheel("WheelFL", -wx, 2.2, r, ww, hub=False), wheel("WheelFR", wx, 2.2, r, ww, hub=False)]
     else:
         rear = [wheel("WheelRL", -wx, axle_r, r, ww), wheel("WheelRR", wx, axle_r, r, ww)]
         front = [wheel("WheelFL", -wx, axle_f, r, ww), wheel("WheelFR", wx, axle_f, r, ww)]
