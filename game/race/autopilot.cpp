@@ -3,28 +3,32 @@
 #include "engine/input/input_state.h"
 #include "engine/physics/box_collider.h"
 #include "engine/scene/world.h"
+#include "engine/ui/image.h"
 #include "game/race/input_controller.h"
 #include "game/race/player_car.h"
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace game {
 
 namespace {
-constexpr float kMargin = 0.35f;       // room kept beside another car
-constexpr float kHorizon = 4.0f;       // seconds ahead worth thinking about
-constexpr float kLateralSpeed = 3.0f;  // how fast a car moves across, roughly
-constexpr int kCandidates = 17;
-constexpr float kSwitchMargin = 4.0f;  // a new lane must be this much better (no dithering)
-constexpr float kBrakeMargin = 0.5f;     // seconds to spare before the car in front
-constexpr float kLiftMargin = 1.5f;
-constexpr float kAssumedBraking = 7.0f;  // units/s² a car sheds under the brake, about
-constexpr float kBrakeCost = 60.0f;      // every lane this bad: slow down anyway
-constexpr float kBrakeCostGap = 40.0f;   // ... when the car in front is this close
-constexpr float kSightLimit = 120.0f;    // traffic further off is not in view yet
-constexpr float kReactionTime = 2.2f;  // keep the visible road ahead at least this many seconds
+constexpr float kLanes[4] = {-3.1f, -1.1f, 1.1f, 3.1f};  // where the spawner puts traffic
+constexpr float kSight = 160.0f;       // traffic further ahead is lost in the haze
+constexpr float kRearView = 40.0f;     // what the chase view shows behind
+constexpr float kHorizon = 5.0f;       // seconds of the road worth thinking through
+constexpr float kStep = 0.1f;          // seconds per step of that thought
+constexpr float kMarginX = 0.07f;      // room kept beside another car
+constexpr float kMarginZ = 1.5f;       // ... and in front of or behind it
+constexpr float kSlack = 0.12f;      // seconds kept clear before and after a car, for the steering's slack
+constexpr float kCleared = 3.0f;       // a way is open when nothing is met this long
+constexpr float kMinCruise = 8.0f;
+constexpr float kStartCruise = 15.0f;
+constexpr float kMaxCruise = 90.0f;
+constexpr float kGuessSpeed = 14.0f;   // a car seen for the first time, until it has moved
+// Shells fly straight down the road and dip a little; what they reach in time is in range.
+constexpr float kShotMin = 6.0f, kShotMax = 100.0f;
+constexpr float kShellHalfWidth = 0.3f;
 
 void hold(engine::InputState& in, engine::Key key, bool down) {
     const size_t k = size_t(key);
@@ -32,10 +36,11 @@ void hold(engine::InputState& in, engine::Key key, bool down) {
     in.held[k] = down;
 }
 
-// Half the footprint of an object's solid box, as it looks on the road.
+// The solid box of an object, halved, as it looks on the road; false for a car without one in
+// use (a parked pool car: hidden, its box switched off).
 bool footprint(const engine::GameObject& o, float& halfWidth, float& halfLength) {
     for (auto* box : o.getComponents<engine::BoxCollider>()) {
-        if (box->isTrigger) continue;
+        if (box->isTrigger || !box->enabled()) continue;
         const engine::Vec3 s = box->size * o.transform().lossyScale();
         halfWidth = std::fabs(s.x) * 0.5f;
         halfLength = std::fabs(s.z) * 0.5f;
@@ -43,118 +48,426 @@ bool footprint(const engine::GameObject& o, float& halfWidth, float& halfLength)
     }
     return false;
 }
+
+// The part of u in [0, 1] where |a + (b − a)·u| < r, as [lo, hi]; false when empty.
+bool within(float a, float b, float r, float& lo, float& hi) {
+    const float d = b - a;
+    if (std::fabs(d) < 1e-6f) {
+        if (std::fabs(a) >= r) return false;
+        lo = 0, hi = 1;
+        return true;
+    }
+    float u1 = (-r - a) / d, u2 = (r - a) / d;
+    if (u1 > u2) std::swap(u1, u2);
+    lo = std::max(u1, 0.0f);
+    hi = std::min(u2, 1.0f);
+    return lo < hi;
+}
 } // namespace
 
-float Autopilot::laneCost(float x, float px, float speed, const engine::Vec3& self) const {
-    float cost = 0.3f * std::fabs(x - px) + 0.1f * std::fabs(x);
-    for (const Other& o : others_) {
-        const float reachX = o.halfWidth + selfHalfWidth_ + kMargin;
-        const float reachZ = o.halfLength + selfHalfLength_ + 0.5f;
-        const float dz = o.position.z - self.z;
-        if (dz < -reachZ) continue;  // behind
-        const bool inLane = std::fabs(o.position.x - x) < reachX;
-        const bool inPath = o.position.x > std::min(x, px) - reachX && o.position.x < std::max(x, px) + reachX;
-        if (dz < reachZ) {  // alongside: no room to move through it
-            if (inLane || inPath) cost += 100;
-            continue;
+void Autopilot::blocksAt(const Self& s, float v, const std::vector<Car>& cars, float horizon, std::vector<Block>& out) {
+    out.clear();
+    v = std::clamp(v, std::min(s.floor, s.speed), std::max(s.top, s.speed));
+    const float dv = v - s.speed;
+    const float rate = (dv > 0 ? s.accel : -s.decel);
+    const float tSpeed = std::fabs(dv) / std::max(std::fabs(rate), 0.1f);
+    auto zAt = [&](float t) {
+        const float u = std::min(t, tSpeed);
+        return s.z + s.speed * u + 0.5f * rate * u * u + v * std::max(t - tSpeed, 0.0f);
+    };
+    for (const Car& c : cars) {
+        const float reachX = c.halfWidth + s.halfWidth + kMarginX;
+        const float reachZ = c.halfLength + s.halfLength + kMarginZ;
+        // Level with it while |gap| < reachZ; the gap changes smoothly, so steps find the span.
+        float t0 = 0, g0 = c.z - zAt(0);
+        bool open = false;
+        Block b{c.x - reachX, c.x + reachX, 0, 0};
+        while (t0 < horizon) {
+            const float t1 = t0 + kStep;
+            const float g1 = c.z + c.vz * t1 - zAt(t1);
+            float lo, hi;
+            const bool level = within(g0, g1, reachZ, lo, hi);
+            if (level && !open) { b.t0 = t0 + kStep * lo; open = true; }
+            if (open && (!level || hi < 1)) {
+                b.t1 = (level ? t0 + kStep * hi : t0) + kSlack;
+                b.t0 -= kSlack;
+                out.push_back(b);
+                open = false;
+            }
+            t0 = t1, g0 = g1;
         }
-        const float closing = std::max(speed - o.vz, 0.5f);
-        const float ttc = (dz - reachZ) / closing;
-        if (ttc > kHorizon) continue;
-        if (inLane) cost += 50.0f / (ttc + 0.3f);
-        else if (inPath && std::fabs(o.position.x - px) / kLateralSpeed > ttc) cost += 30.0f / (ttc + 0.3f);
+        if (open) { b.t0 -= kSlack; b.t1 = horizon; out.push_back(b); }
     }
-    return cost;
 }
 
-float Autopilot::nearestAhead(float x, const engine::Vec3& self, float& gap, float& closing) const {
-    float best = std::numeric_limits<float>::infinity();
-    gap = std::numeric_limits<float>::infinity();
-    closing = 0;
-    for (const Other& o : others_) {
-        const float reachX = o.halfWidth + selfHalfWidth_ + kMargin * 0.5f;
-        const float reachZ = o.halfLength + selfHalfLength_ + 0.5f;
-        const float dz = o.position.z - self.z;
-        // Braking only helps against what drives our way; oncoming cars are dodged.
-        if (dz < 0 || o.vz < -1 || std::fabs(o.position.x - x) >= reachX) continue;
-        const float c = speed_ - o.vz;
-        if (c <= 0) continue;
-        const float g = std::max(dz - reachZ, 0.0f);
-        if (g / c < best) { best = g / c; gap = g; closing = c; }
+float Autopilot::firstContact(const Self& s, float x, const std::vector<Block>& blocks, float horizon) {
+    const float lat = std::max(s.lateral, 0.1f);
+    const float tA = std::fabs(x - s.x) / lat;
+    float first = horizon;
+    for (const Block& b : blocks) {
+        if (b.t0 >= first) continue;
+        const float c = 0.5f * (b.xLo + b.xHi), r = 0.5f * (b.xHi - b.xLo);
+        // While moving (0..tA), then standing at x.
+        const float pieces[2][4] = {{0, tA, s.x, x}, {tA, horizon, x, x}};
+        for (const auto& pc : pieces) {
+            const float u0 = std::max(pc[0], b.t0), u1 = std::min({pc[1], b.t1, first});
+            if (u0 >= u1) continue;
+            const float len = pc[1] - pc[0];
+            auto xAt = [&](float t) { return len > 1e-6f ? pc[2] + (pc[3] - pc[2]) * (t - pc[0]) / len : pc[3]; };
+            float lo, hi;
+            if (within(xAt(u0) - c, xAt(u1) - c, r, lo, hi)) {
+                first = std::min(first, u0 + (u1 - u0) * lo);
+                break;
+            }
+        }
     }
-    return best;
+    return first;
+}
+
+float Autopilot::timeToContact(const Self& s, float x, float v, const std::vector<Car>& cars, float horizon) {
+    std::vector<Block> blocks;
+    blocksAt(s, v, cars, horizon, blocks);
+    return firstContact(s, x, blocks, horizon);
+}
+
+void Autopilot::ways(const Self& s, const std::vector<float>& xs, const std::vector<Block>& blocks, float horizon,
+                     std::vector<Way>& out) {
+    out.clear();
+    const size_t n = xs.size();
+    if (n == 0) return;
+    const float lat = std::max(s.lateral, 0.1f);
+    // When each position is free: the gaps between the blocks over it.
+    struct Span { float a, b; };
+    std::vector<std::vector<Span>> free(n);
+    std::vector<Span> busy;
+    for (size_t i = 0; i < n; ++i) {
+        busy.clear();
+        for (const Block& b : blocks) {
+            // Level with it already and within its margin where the car is: only moving closer counts.
+            if (i == 0 && b.t0 <= 1e-4f - kSlack) continue;
+            if (b.xLo < xs[i] && xs[i] < b.xHi && b.t1 > 0 && b.t0 < horizon) busy.push_back({b.t0, b.t1});
+        }
+        std::sort(busy.begin(), busy.end(), [](const Span& p, const Span& q) { return p.a < q.a; });
+        float t = 0;
+        for (const Span& sp : busy) {
+            if (sp.a > t) free[i].push_back({t, sp.a});
+            t = std::max(t, sp.b);
+        }
+        if (t < horizon) free[i].push_back({t, horizon});
+    }
+    // Earliest arrival at every (position, gap), as in a shortest-path search.
+    struct State { size_t pos; Span gap; float arrive; int first; float depart; bool done; };
+    std::vector<State> states;
+    std::vector<std::vector<int>> index(n);
+    for (size_t i = 0; i < n; ++i)
+        for (const Span& g : free[i]) {
+            index[i].push_back(int(states.size()));
+            states.push_back({i, g, 1e30f, 0, 0, false});
+        }
+    if (free[0].empty() || free[0][0].a > 1e-4f) {
+        out.push_back(Way{0, 0, 0, 0, 0});  // already touching something: nowhere to go
+        return;
+    }
+    const int start = index[0][0];
+    states[size_t(start)].arrive = 0;
+    std::vector<Span> banned;
+    for (;;) {
+        int cur = -1;
+        for (size_t k = 0; k < states.size(); ++k)
+            if (!states[k].done && states[k].arrive < 1e29f && (cur < 0 || states[k].arrive < states[size_t(cur)].arrive)) cur = int(k);
+        if (cur < 0) break;
+        State& st = states[size_t(cur)];
+        st.done = true;
+        out.push_back(Way{int(st.pos), st.arrive, st.gap.b, st.first, st.depart});
+        const float from = xs[st.pos];
+        for (size_t q = 0; q < n; ++q) {
+            if (q == st.pos) continue;
+            const float lo = std::min(from, xs[q]), hi = std::max(from, xs[q]);
+            const float duration = (hi - lo) / lat;
+            // Departures that would sweep through a block while it is there.
+            banned.clear();
+            for (const Block& b : blocks) {
+                const float oLo = std::max(b.xLo, lo), oHi = std::min(b.xHi, hi);
+                if (oLo >= oHi) continue;
+                if (cur == start && b.t0 <= 1e-4f - kSlack && b.xLo < from && from < b.xHi &&
+                    (xs[q] - from) * (from - 0.5f * (b.xLo + b.xHi)) > 0) continue;  // moving away from it
+                const float t1 = std::fabs(oLo - from) / lat, t2 = std::fabs(oHi - from) / lat;
+                banned.push_back({b.t0 - std::max(t1, t2), b.t1 - std::min(t1, t2)});
+            }
+            float depart = st.arrive;
+            for (bool moved = true; moved;) {
+                moved = false;
+                for (const Span& sp : banned)
+                    if (sp.a < depart && depart < sp.b) depart = sp.b, moved = true;
+            }
+            if (depart > st.gap.b) continue;  // the gap here closes first
+            const float arrive = depart + duration;
+            if (arrive > horizon) continue;
+            for (int k : index[q]) {
+                State& next = states[size_t(k)];
+                if (next.gap.a - 1e-4f <= arrive && arrive <= next.gap.b) {
+                    if (!next.done && arrive < next.arrive) {
+                        next.arrive = arrive;
+                        next.first = cur == start ? int(q) : st.first;
+                        next.depart = cur == start ? depart : st.depart;
+                    }
+                    break;
+                }
+            }
+        }
+    }
+}
+
+void Autopilot::reset() {
+    tracks_.clear();
+    cars_.clear();
+    self_ = Self{};
+    fresh_ = true;
+    oncoming_.fill(0);
+    load_.fill(0);
+    cruise_ = kStartCruise;
+    targetX_ = 0;
+    targetV_ = 0;
+    lastSteer_ = 0;
+    lastThrottle_ = prevThrottle_ = false;
+    lastBrake_ = prevBrake_ = false;
+    throttleHeld_ = 0;
+    fireButton_.reset();
+    muzzle_.reset();
+    crate_.reset();
+    lookedForTank_ = -1000;
+    fireWait_ = 0;
+}
+
+void Autopilot::learn(float dt, float dx, float dv) {
+    // Sideways the car answers the same frame; along the road a frame later.
+    if (lastSteer_ != 0 && std::fabs(self_.x) < maxPos_ - 0.01f)
+        self_.lateral = std::clamp(std::max(self_.lateral, std::fabs(dx) / dt), 0.5f, 10.0f);
+    const float a = dv / dt;
+    if (prevThrottle_ && !prevBrake_) {
+        if (a > 0.3f) {
+            self_.accel = 0.8f * self_.accel + 0.2f * a;
+            throttleHeld_ = 0;
+        } else if (self_.speed > 5 && (throttleHeld_ += dt) > 0.3f) {
+            self_.top = self_.speed;  // the throttle gives no more
+        }
+    } else {
+        throttleHeld_ = 0;
+    }
+    if (self_.speed > self_.top) self_.top = self_.speed;
+    if (prevBrake_) {
+        if (-a > 0.5f) self_.decel = 0.8f * self_.decel + 0.2f * -a;
+        else if (self_.speed < 10) self_.floor = self_.speed;
+    }
+}
+
+void Autopilot::see(engine::World& world, engine::GameObject& player, float dt) {
+    const long long frame = world.time().frameCount;
+    cars_.clear();
+    oncomingCars_.clear();
+    std::unordered_map<const engine::GameObject*, Track> now;
+    const float fade = std::min(dt / 8.0f, 1.0f);
+    std::array<float, 4> count{};
+    for (engine::GameObject* t : world.findGameObjectsWithTag("TrafficCar")) {
+        if (!t->activeInHierarchy()) continue;
+        Car c{0, 0, 0, 0.95f, 2.3f};
+        if (!footprint(*t, c.halfWidth, c.halfLength)) continue;
+        const engine::Vec3 p = t->transform().position();
+        if (p.z < self_.z - kRearView || p.z > self_.z + kSight) continue;
+        c.x = p.x, c.z = p.z;
+        // It faces away from where it drives: facing −z it drives the player's way.
+        c.vz = t->transform().forward().z < 0 ? kGuessSpeed : -kGuessSpeed;
+        auto it = tracks_.find(t);
+        if (it != tracks_.end() && it->second.frame == frame - 1) {
+            const engine::Vec3 d = p - it->second.position;
+            if (std::fabs(d.z) < 5 && std::fabs(d.x) < 1) c.vz = d.z / dt;  // else it was put back on the road
+        }
+        now[t] = Track{p, frame, c.vz};
+        cars_.push_back(c);
+        if (c.vz < -1) oncomingCars_.push_back(c);
+        for (size_t i = 0; i < 4; ++i)
+            if (std::fabs(c.x - kLanes[i]) < 0.6f) {
+                oncoming_[i] += ((c.vz < -1 ? 1.0f : 0.0f) - oncoming_[i]) * fade;
+                if (c.vz < -1 && c.z > self_.z) count[i] += 1;
+            }
+    }
+    for (size_t i = 0; i < 4; ++i) load_[i] += (count[i] - load_[i]) * std::min(dt / 5.0f, 1.0f);
+    tracks_ = std::move(now);
+    (void)player;
+}
+
+float Autopilot::lanePenalty(float x) const {
+    // The share of oncoming traffic in every lane the car would cover there.
+    float share = 0, load = 0;
+    for (size_t i = 0; i < 4; ++i)
+        if (std::fabs(x - kLanes[i]) < self_.halfWidth + 0.9f) share = std::max(share, oncoming_[i]), load = std::max(load, load_[i]);
+    return 2.5f * share + 0.8f * load;
+}
+
+void Autopilot::plan(float dt) {
+    // Where it may go: the lanes, the middle, the road's edges; first of all where it is.
+    std::vector<float> xs = {self_.x};
+    auto offer = [&](float x) {
+        x = std::clamp(x, -maxPos_, maxPos_);
+        for (float y : xs) if (std::fabs(x - y) < 0.05f) return;
+        xs.push_back(x);
+    };
+    for (float lane : kLanes) offer(lane);
+    offer(-maxPos_), offer(maxPos_), offer(0), offer(goalX_);
+
+    const float v = self_.speed;
+    const float fastest = std::min(cruise_, self_.top);
+    const float speeds[5] = {fastest, std::min(v + 6, fastest), v, std::max(v - 5, self_.floor), self_.floor};
+
+    // The crate loads the cannon: worth a detour while nothing is loaded.
+    float crateX = 0;
+    bool wantCrate = false;
+    if (crate_ && !(fireButton_ && fireButton_->getComponent<engine::Image>() &&
+                    fireButton_->getComponent<engine::Image>()->enabled())) {
+        const engine::Vec3 c = crate_->transform().position();
+        wantCrate = c.z > self_.z && c.z < self_.z + kSight;
+        crateX = c.x;
+    }
+    auto offLane = [&](float x) {
+        float d = std::fabs(x - maxPos_);
+        d = std::min(d, std::fabs(x + maxPos_));
+        for (float lane : kLanes) d = std::min(d, std::fabs(x - lane));
+        return d;
+    };
+
+    float bestCost = 1e30f, bestClear = -1;
+    Way best;
+    std::vector<float> bestXs;
+    int bestK = 2;
+    bool anyClear = false;
+    for (int k = 0; k < 5; ++k) {
+        blocksAt(self_, speeds[k], cars_, kHorizon, blocks_);
+        ways(self_, xs, blocks_, kHorizon, ways_);
+        for (const Way& w : ways_) {
+            const float x = xs[size_t(w.end)];
+            const bool clear = w.clearUntil >= kHorizon - 1e-3f;
+            if (!clear) {
+                // Nothing stays clear: put the contact off as long as possible.
+                if (!anyClear && w.clearUntil > bestClear + 0.05f) bestClear = w.clearUntil, best = w, bestK = k, bestXs = xs;
+                continue;
+            }
+            float c = lanePenalty(x) + 0.3f * std::fabs(x - self_.x) + 0.8f * std::fabs(x - goalX_);
+            c += 0.5f * offLane(x) + 0.2f * w.arrive;
+            c += 0.4f * std::max(cruise_ - speeds[k], 0.0f);
+            if (wantCrate && std::fabs(x - crateX) < 0.8f) c -= 3;
+            if (!anyClear || c < bestCost) bestCost = c, best = w, bestK = k, bestXs = xs;
+            anyClear = true;
+        }
+    }
+    goalX_ = bestXs.empty() ? self_.x : bestXs[size_t(best.end)];
+    // Head for the first stop once it is time to leave; until then stay put.
+    targetX_ = (best.first != 0 && best.depart <= 1.5f * dt && !bestXs.empty()) ? bestXs[size_t(best.first)] : self_.x;
+    if (best.first == 0 && !bestXs.empty()) targetX_ = bestXs[0];
+    targetV_ = speeds[bestK];
+
+    // Boxed in by oncoming traffic: slow down, so it comes less often and gaps open in time;
+    // with ways open, speed up again gently.
+    blocksAt(self_, v, oncomingCars_, kHorizon, oncomingBlocks_);
+    int open = 0;
+    for (float x : xs)
+        if (firstContact(self_, x, oncomingBlocks_, kHorizon) >= kCleared) ++open;
+    if (open <= 1) cruise_ -= 4 * dt;
+    else cruise_ += 1.0f * dt;
+    cruise_ = std::clamp(cruise_, kMinCruise, std::min(kMaxCruise, std::max(self_.top, kMinCruise)));
+}
+
+void Autopilot::fireIfLined(engine::World& world, engine::InputState& in) {
+    const long long frame = world.time().frameCount;
+    if (!fireButton_ && frame - lookedForTank_ >= 120) {
+        lookedForTank_ = frame;
+        fireButton_.reset(world.find("BtnFire"));
+        if (engine::GameObject* hole = world.find("CannonHole")) muzzle_.reset(&hole->transform());
+    }
+    if (fireButton_ && !crate_ && frame - lookedForTank_ >= 120) {
+        lookedForTank_ = frame;
+        crate_.reset(world.find("SupplyCrate"));
+    }
+    bool fire = false;
+    const engine::Image* shown = fireButton_ ? fireButton_->getComponent<engine::Image>() : nullptr;
+    fireWait_ = std::max(0.0f, fireWait_ - world.deltaTime());
+    if (shown && shown->enabled() && fireWait_ <= 0 && !fireHeld_) {
+        const engine::Vec3 m = muzzle_ ? muzzle_->position() : engine::Vec3(self_.x, 0, self_.z);
+        for (const Car& c : cars_) {
+            const float dz = c.z - c.halfLength - m.z;
+            if (dz > kShotMin && dz < kShotMax && std::fabs(c.x - m.x) < c.halfWidth + kShellHalfWidth - 0.1f) {
+                fire = true;
+                break;
+            }
+        }
+    }
+    if (fire) {
+        ++shots_;
+        fireWait_ = 0.5f;  // the button may still show for a moment: do not press it again at once
+    }
+    hold(in, engine::Key::Fire, fire);
+    fireHeld_ = fire;
 }
 
 void Autopilot::drive(engine::World& world) {
     engine::InputState& in = world.input();
     engine::GameObject* player = world.findWithTag("Player");
     if (!player) return;
+    if (player_.get() != player) {
+        reset();
+        player_.reset(player);
+    }
     const long long frame = world.time().frameCount;
-    const engine::Vec3 self = player->transform().position();
     const float dt = world.time().deltaTime;
-    if (lastFrame_ >= 0 && dt > 1e-5f) speed_ = (self.z - lastSelf_.z) / dt;
-    lastSelf_ = self;
+    const engine::Vec3 p = player->transform().position();
+    if (fresh_ || lastFrame_ != frame - 1) {
+        // The first look: nothing to compare with yet.
+        self_.x = p.x, self_.z = p.z;
+        fresh_ = false;
+        lastFrame_ = frame;
+        return;
+    }
     lastFrame_ = frame;
     if (dt <= 1e-5f) return;  // paused or over: keep whatever is held
 
+    const float speed = (p.z - self_.z) / dt;
+    const float dx = p.x - self_.x, dv = speed - self_.speed;
+    self_.x = p.x, self_.z = p.z, self_.speed = speed;
+    learn(dt, dx, dv);
+
     // What the road looks like from the driver's seat: the car's reach across it and its size.
-    if (const PlayerCar* car = player->getComponent<PlayerCar>()) halfWidth_ = car->maxPos;
-    footprint(*player, selfHalfWidth_, selfHalfLength_);
+    if (const PlayerCar* car = player->getComponent<PlayerCar>()) maxPos_ = car->maxPos;
+    footprint(*player, self_.halfWidth, self_.halfLength);
+    see(world, *player, dt);
+    plan(dt);
+    fireIfLined(world, in);
 
-    // What is on the road, and how fast each thing moves along it.
-    others_.clear();
-    float seenAhead = 0, oncoming = 0;
-    std::unordered_map<const engine::GameObject*, Seen> now;
-    for (engine::GameObject* t : world.findGameObjectsWithTag("TrafficCar")) {
-        Seen s;
-        s.position = t->transform().position();
-        s.frame = frame;
-        auto it = seen_.find(t);
-        if (it != seen_.end() && it->second.frame == frame - 1) s.vz = (s.position.z - it->second.position.z) / dt;
-        now[t] = s;
-        Other o{s.position, s.vz, 0.95f, 2.3f};
-        footprint(*t, o.halfWidth, o.halfLength);
-        others_.push_back(o);
-        seenAhead = std::max(seenAhead, s.position.z - self.z);
-        if (s.position.z > self.z) oncoming = std::max(oncoming, -s.vz);
-    }
-    seen_ = std::move(now);
+    const float err = targetX_ - self_.x;
+    const float stepX = self_.lateral * dt;  // one frame of steering
+    int steer = 0;
+    if (err > 0.6f * stepX) steer = 1;
+    else if (err < -0.6f * stepX) steer = -1;
+    const bool throttle = self_.speed < targetV_ - 0.2f;
+    braking_ = self_.speed > targetV_ + 0.8f;
 
-    float best = targetX_, bestCost = laneCost(targetX_, self.x, speed_, self);
-    for (int i = 0; i < kCandidates; ++i) {
-        const float x = -halfWidth_ + 2 * halfWidth_ * float(i) / float(kCandidates - 1);
-        const float c = laneCost(x, self.x, speed_, self);
-        if (c + kSwitchMargin < bestCost) { best = x; bestCost = c; }
-    }
-    targetX_ = std::clamp(best, -halfWidth_, halfWidth_);
-    const float err = targetX_ - self.x;
-
-    // Brake when the car in front would be reached before the move out of its way is done and
-    // the gap no longer covers the stopping distance; lift off a little earlier.
-    float gap = 0, closing = 0;
-    const float ahead = nearestAhead(self.x, self, gap, closing);
-    const bool leaving = std::fabs(err) > 0.5f && std::fabs(err) / kLateralSpeed + kBrakeMargin < ahead;
-    const float stopping = closing * closing / (2 * kAssumedBraking);
-    braking_ = speed_ > 3 && ((!leaving && gap < stopping + closing * kBrakeMargin) || (bestCost > kBrakeCost && gap < kBrakeCostGap));
-    // No faster than the visible road allows a reaction to, oncoming traffic closing in too.
-    const float comfortable = std::max(12.0f, std::min(seenAhead, kSightLimit) / kReactionTime - oncoming);
-    const bool throttle = !braking_ && speed_ < comfortable && (leaving || gap > stopping + closing * kLiftMargin);
-
-    const float steer = std::clamp(err * 1.5f, -1.0f, 1.0f);
     bool tilt = false;
     if (engine::GameObject* main = world.findWithTag("MAIN"))
         if (const InputController* ic = main->getComponent<InputController>()) tilt = ic->inputType == 0;
     if (tilt) {
-        // The same steering the phone would give when held at that angle.
-        in.acceleration.x = steer * 0.5f;
+        // The phone held at the angle that gives the same steering (the game doubles the tilt);
+        // close to the line, less, so the car settles instead of overshooting.
+        const float amount = std::min(std::fabs(err) / std::max(stepX, 1e-4f), 1.0f);
+        in.acceleration.x = steer == 0 ? 0.0f : 0.5f * float(steer) * std::max(amount, 0.1f);
         hold(in, engine::Key::Left, false);
         hold(in, engine::Key::Right, false);
     } else {
-        hold(in, engine::Key::Left, err < -0.15f);
-        hold(in, engine::Key::Right, err > 0.15f);
+        hold(in, engine::Key::Left, steer < 0);
+        hold(in, engine::Key::Right, steer > 0);
     }
     hold(in, engine::Key::Up, throttle);
     hold(in, engine::Key::Down, braking_);
+    lastSteer_ = (tilt && std::fabs(in.acceleration.x) < 0.5f) ? 0 : steer;  // learn from full steering only
+    prevThrottle_ = lastThrottle_, prevBrake_ = lastBrake_;
+    lastThrottle_ = throttle, lastBrake_ = braking_;
 }
 
 } // namespace game

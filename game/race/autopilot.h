@@ -1,15 +1,20 @@
 #pragma once
 // A demo driver for tests, benchmarks and the soak run. It only looks at the scene the way a
-// player looks at the screen (where the player's car and the traffic are) and only touches the
-// input devices: held Up/Down/Left/Right keys, or the tilt when tilt steering is on.
+// player looks at the screen (where the cars are, how big they are, which way they face, how its
+// own car moves) and only touches the input devices: held Up/Down/Left/Right keys, the tilt when
+// tilt steering is on, and the Fire key when the fire button shows.
 #include "engine/core/math.h"
+#include "engine/scene/object.h"
 
+#include <array>
 #include <unordered_map>
 #include <vector>
 
 namespace engine {
 class World;
 class GameObject;
+class Transform;
+struct InputState;
 }
 
 namespace game {
@@ -19,32 +24,92 @@ public:
     // Writes this frame's input; call before the frame, after the devices were read.
     void drive(engine::World& world);
 
-    // The lane it is heading for and whether it brakes (for tests and debugging).
+    // What it is heading for (for tests and debugging).
     float targetX() const { return targetX_; }
+    float targetSpeed() const { return targetV_; }
+    float cruiseSpeed() const { return cruise_; }
     bool braking() const { return braking_; }
+    int shotsFired() const { return shots_; }
+
+    // One car on the road as the driver sees it; x and z are its centre, vz its speed along the
+    // road (negative: oncoming). Public for the planner's own tests.
+    struct Car { float x, z, vz, halfWidth, halfLength; };
+    // What the driver knows about its own car: where it is, how fast it goes and how quickly it
+    // answers the controls (learnt by watching it, not by reading its numbers).
+    struct Self {
+        float x = 0, z = 0, speed = 0;
+        float halfWidth = 0.9f, halfLength = 2.2f;
+        float lateral = 2.4f;    // units/s sideways at full steering
+        float accel = 5.0f;      // units/s² under the throttle
+        float decel = 7.0f;      // units/s² under the brake
+        float floor = 3.0f;      // the brake takes the car no slower than this
+        float top = 1e9f;        // the throttle takes it no faster than this
+    };
+    // Where the car's centre must not be while the speed goes towards v: the cars' reach across
+    // the road (xLo..xHi) over the seconds t0..t1 they are level with it. Cars are assumed to
+    // keep their speed.
+    struct Block { float xLo, xHi, t0, t1; };
+    static void blocksAt(const Self& self, float v, const std::vector<Car>& cars, float horizon, std::vector<Block>& out);
+    // Seconds until the car, moving straight to x at full steering, first meets a block;
+    // `horizon` when it meets none.
+    static float firstContact(const Self& self, float x, const std::vector<Block>& blocks, float horizon);
+    // The same for cars, at speed v.
+    static float timeToContact(const Self& self, float x, float v, const std::vector<Car>& cars, float horizon);
+
+    // A way across the road through the blocks, over a few positions (xs[0] is where the car
+    // is): it may wait for a gap, move, wait again. Where it ends, when it gets there and until
+    // when it can stay there; how it starts: the first position it heads for (0: stays) and
+    // when it leaves for it.
+    struct Way { int end = 0; float arrive = 0, clearUntil = 0; int first = 0; float depart = 0; };
+    // Every place the car can reach without meeting a block, each at the earliest time.
+    static void ways(const Self& self, const std::vector<float>& xs, const std::vector<Block>& blocks, float horizon,
+                     std::vector<Way>& out);
 
 private:
-    struct Seen {
+    struct Track {
         engine::Vec3 position{0};
         long long frame = -1;
-        float vz = 0;   // estimated speed along the road
+        float vz = 0;
     };
-    float laneCost(float x, float px, float speed, const engine::Vec3& self) const;
-    // Seconds until the car ahead at that x is reached (infinite when none closes in), with
-    // the gap to it and the closing speed.
-    float nearestAhead(float x, const engine::Vec3& self, float& gap, float& closing) const;
+    void reset();
+    void see(engine::World& world, engine::GameObject& player, float dt);
+    void learn(float dt, float dx, float dv);
+    void plan(float dt);
+    void fireIfLined(engine::World& world, engine::InputState& in);
+    float lanePenalty(float x) const;
 
-    struct Other { engine::Vec3 position; float vz; float halfWidth; float halfLength; };
-    std::vector<Other> others_;
-    std::unordered_map<const engine::GameObject*, Seen> seen_;
-    engine::Vec3 lastSelf_{0};
+    engine::Ref<engine::GameObject> player_;
+    std::unordered_map<const engine::GameObject*, Track> tracks_;
+    std::vector<Car> cars_;
+    std::vector<Car> oncomingCars_;  // the ones that set the pace: boxed in by these, slow down
+    std::vector<Block> blocks_, oncomingBlocks_;
+    std::vector<Way> ways_;
+    float goalX_ = 0;            // where the chosen way ends
+    Self self_;
+    bool fresh_ = true;          // no frame of this car seen yet
     long long lastFrame_ = -1;
-    float speed_ = 0;
+    float maxPos_ = 3;           // how far across the road the car can go
+    // How much of each lane's traffic comes towards the car, 0..1, from what passed lately.
+    std::array<float, 4> oncoming_{};
+    std::array<float, 4> load_{};    // oncoming cars in view in each lane, lately
+    float cruise_ = 15;          // the speed it is happy to drive at; lower when boxed in
     float targetX_ = 0;
+    float targetV_ = 0;
     bool braking_ = false;
-    float halfWidth_ = 3;       // how far across the road the car can go
-    float selfHalfWidth_ = 0.9f;
-    float selfHalfLength_ = 2.2f;
+    // What it did last frame, to learn how the car answers.
+    int lastSteer_ = 0;
+    bool lastThrottle_ = false, prevThrottle_ = false;  // last frame, the one before
+    bool lastBrake_ = false, prevBrake_ = false;
+    float throttleHeld_ = 0;     // seconds the throttle has been held without the speed rising
+
+    // Tank mode: the fire button, the muzzle and the supply crate, as seen on screen.
+    engine::Ref<engine::GameObject> fireButton_;
+    engine::Ref<engine::Transform> muzzle_;
+    engine::Ref<engine::GameObject> crate_;
+    long long lookedForTank_ = -1000;
+    bool fireHeld_ = false;
+    float fireWait_ = 0;
+    int shots_ = 0;
 };
 
 } // namespace game

@@ -1,7 +1,9 @@
-// Every car template driven by the autopilot through the race scene for a minute: the car
-// moves, the HUD shows its speed, the distance adds up, and the run ends cleanly. The same run
+// Every car template driven by the autopilot through the race scene for half a minute: the car
+// moves, the HUD shows its speed, the distance adds up, it keeps clear of the traffic driving
+// its way, and the run ends cleanly. The same run
 // through the command line ends with the one summary line.
 #include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/storage/files.h"
 #include "engine/storage/prefs.h"
 #include "engine/scene/world.h"
@@ -43,9 +45,11 @@ protected:
     }
 };
 
-TEST_P(AutopilotDrive, EveryCarDrivesAMinuteThroughTraffic) {
+TEST_P(AutopilotDrive, EveryCarDrivesThroughTraffic) {
     const int carIndex = GetParam();
+    engine::Random::seed(uint64_t(carIndex) + 1);  // the same traffic every run
     engine::Prefs::setInt(prefkeys::GameMode, 1);
+    engine::Prefs::setInt(prefkeys::GameDirection, 0);
     engine::Prefs::setInt(prefkeys::SelectedCarIndex, carIndex);
     engine::World world;
     ASSERT_TRUE(world.loadSceneNow("universal4"));
@@ -58,7 +62,7 @@ TEST_P(AutopilotDrive, EveryCarDrivesAMinuteThroughTraffic) {
     Autopilot pilot;
     float topSpeed = 0;
     PlayerCar* car = nullptr;
-    for (int frame = 0; frame < 60 * 60 && !game->isGameOver; ++frame) {
+    for (int frame = 0; frame < 30 * 60 && !game->isGameOver; ++frame) {
         pilot.drive(world);
         world.frame(1.0f / 60);
         if (!car)
@@ -68,6 +72,7 @@ TEST_P(AutopilotDrive, EveryCarDrivesAMinuteThroughTraffic) {
     ASSERT_TRUE(car) << game->carPrefabName[size_t(carIndex)];
     EXPECT_GT(topSpeed, 60) << "km/h";
     EXPECT_GT(car->GetTotalDistance(), 150) << "metres";
+    EXPECT_FALSE(game->isGameOver) << "all traffic drives its way: nothing it cannot keep clear of";
     auto* gui = main->getComponent<GUIController>();
     ASSERT_TRUE(gui && gui->speedometr);
     EXPECT_FALSE(gui->speedometr->text.empty());

@@ -1,0 +1,93 @@
+// The autopilot's look ahead: when a way across the road meets a car, for cars coming towards
+// it, driving its way and standing, and for ways that wait for a gap.
+#include "game/race/autopilot.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace game {
+namespace {
+
+using Car = Autopilot::Car;
+
+Autopilot::Self driver(float x, float speed) {
+    Autopilot::Self s;
+    s.x = x, s.z = 0, s.speed = speed;
+    s.halfWidth = 0.9f, s.halfLength = 2.0f;
+    s.lateral = 2.5f, s.accel = 6, s.decel = 8, s.floor = 3, s.top = 40;
+    return s;
+}
+
+constexpr float kHorizon = 5;
+// Reach along the road: both half lengths and the margin kept in front; and the time kept
+// clear before a car arrives.
+constexpr float kReachZ = 2.0f + 2.3f + 1.5f;
+constexpr float kSlack = 0.12f;
+
+TEST(AutopilotPlan, TimeToContactInAndOutOfTheLane) {
+    struct Case { const char* what; float selfX, speed, toX, atSpeed; Car car; float expected; };
+    const Case cases[] = {
+        {"oncoming, same lane", 1.1f, 20, 1.1f, 20, {1.1f, 100, -15, 0.9f, 2.3f}, (100 - kReachZ) / 35 - kSlack},
+        {"oncoming, next lane", 1.1f, 20, 1.1f, 20, {3.1f, 100, -15, 0.9f, 2.3f}, kHorizon},
+        {"slower car ahead, same lane", -1.1f, 30, -1.1f, 30, {-1.1f, 50, 15, 0.9f, 2.3f}, (50 - kReachZ) / 15 - kSlack},
+        {"faster car ahead pulls away", -1.1f, 20, -1.1f, 20, {-1.1f, 30, 25, 0.9f, 2.3f}, kHorizon},
+        {"standing car, moving out in time", 1.1f, 20, 3.1f, 20, {1.1f, 60, 0, 0.9f, 2.3f}, kHorizon},
+        {"moving across into an oncoming car", 3.1f, 20, -1.1f, 20, {1.1f, 40, -15, 0.9f, 2.3f}, -1},
+        {"car alongside blocks the move", 1.1f, 20, 3.1f, 20, {3.1f, 0, 20, 0.9f, 2.3f}, 0},
+    };
+    for (const Case& c : cases) {
+        const float t = Autopilot::timeToContact(driver(c.selfX, c.speed), c.toX, c.atSpeed, {c.car}, kHorizon);
+        if (c.expected < 0) {
+            EXPECT_LT(t, 1.2f) << c.what;  // reached the car's lane at 0.4..1.2 s, while it is there
+            EXPECT_GT(t, 0.3f) << c.what;
+        } else {
+            EXPECT_NEAR(t, c.expected, 0.06f) << c.what;
+        }
+    }
+}
+
+TEST(AutopilotPlan, BrakingBehindASlowerCarAvoidsContact) {
+    const Car slow{0, 30, 10, 0.9f, 2.3f};
+    const Autopilot::Self self = driver(0, 25);
+    EXPECT_LT(Autopilot::timeToContact(self, 0, 25, {slow}, kHorizon), 2.0f);
+    EXPECT_EQ(Autopilot::timeToContact(self, 0, 3, {slow}, kHorizon), kHorizon);
+}
+
+TEST(AutopilotPlan, WaitsForAGapBeforeCrossing) {
+    // From lane 3.1 to the far lane it has to cross lane 1.1, where a car comes by at once;
+    // staying in 3.1 meets the car coming there later. Wait for the first to pass, then cross.
+    const std::vector<Car> cars = {{1.1f, 12, -20, 0.9f, 2.3f}, {3.1f, 80, -20, 0.9f, 2.3f}};
+    const Autopilot::Self self = driver(3.1f, 10);
+    std::vector<Autopilot::Block> blocks;
+    Autopilot::blocksAt(self, 10, cars, kHorizon, blocks);
+    ASSERT_EQ(blocks.size(), 2u);
+    EXPECT_LT(Autopilot::firstContact(self, 3.1f, blocks, kHorizon), kHorizon);  // stays: met
+    EXPECT_LT(Autopilot::firstContact(self, -1.1f, blocks, kHorizon), 1.0f);     // goes now: met
+
+    const std::vector<float> xs = {3.1f, 1.1f, -1.1f};
+    std::vector<Autopilot::Way> ways;
+    Autopilot::ways(self, xs, blocks, kHorizon, ways);
+    const Autopilot::Way* far = nullptr;
+    for (const auto& w : ways) if (w.end == 2 && w.clearUntil >= kHorizon) far = &w;
+    ASSERT_TRUE(far) << "a way to the far lane that stays clear";
+    EXPECT_EQ(far->first, 2) << "straight across";
+    EXPECT_GT(far->depart, 0.2f) << "once the car in lane 1.1 has passed";
+    EXPECT_LT(far->arrive, 2.6f) << "before the car in lane 3.1 arrives";
+}
+
+TEST(AutopilotPlan, BoxedInEveryWayMeetsACar) {
+    // A car in every lane within a second: nothing stays clear; the longest way still shows.
+    std::vector<Car> cars;
+    for (float lane : {-3.1f, -1.1f, 1.1f, 3.1f}) cars.push_back({lane, 25, -20, 0.9f, 2.3f});
+    const Autopilot::Self self = driver(1.1f, 10);
+    std::vector<Autopilot::Block> blocks;
+    Autopilot::blocksAt(self, 10, cars, kHorizon, blocks);
+    std::vector<Autopilot::Way> ways;
+    Autopilot::ways(self, {1.1f, -3.1f, -1.1f, 3.1f}, blocks, kHorizon, ways);
+    ASSERT_FALSE(ways.empty());
+    for (const auto& w : ways) EXPECT_LT(w.clearUntil, 1.0f);
+}
+
+} // namespace
+} // namespace game
