@@ -381,8 +381,13 @@ def billboard(p, x, z, rng, colors):
 def hills(p, rng, n=3):
     for _ in range(n):
         s = rng.choice([-1, 1])
-        p.add("Hill", "Sphere", (rng.uniform(50, 90), rng.uniform(14, 26), rng.uniform(60, 90)),
-              (s * rng.uniform(85, 110), -3, rng.uniform(-30, 30)), rgba(rng.choice(["#4e8a3e", "#5c9448", "#6a9c52"])))
+        size = (rng.uniform(50, 90), rng.uniform(14, 26), rng.uniform(60, 90))
+        x, z = s * rng.uniform(85, 110), rng.uniform(-30, 30)
+        # Kept inside its own block: a hill reaching past the block's front would appear out of
+        # nowhere before the road under it is laid, nearer than the fog hides.
+        reach = HALF - size[2] / 2
+        z = max(-reach, min(reach, z))
+        p.add("Hill", "Sphere", size, (x, -3, z), rgba(rng.choice(["#4e8a3e", "#5c9448", "#6a9c52"])))
 
 
 def pine(p, x, z, rng):
