@@ -1,11 +1,16 @@
 #include "game/progress/record_xml.h"
 
+#include "engine/core/log.h"
+#include "engine/core/resources_text.h"
+#include "engine/storage/files.h"
 #include "game/progress/record_text.h"
 
 #include <cstring>
 
 namespace game::record_xml {
 namespace {
+
+constexpr const char* kTag = "XML";
 
 struct StringWriter : pugi::xml_writer {
     std::string out;
@@ -15,6 +20,32 @@ struct StringWriter : pugi::xml_writer {
 };
 
 } // namespace
+
+namespace detail {
+
+std::optional<std::string> ReadText(const std::string& filePath) {
+    if (!engine::files::exists(filePath)) {
+        engine::log::info(kTag, filePath + ": no file yet");
+        return std::nullopt;
+    }
+    return engine::files::read(filePath);
+}
+
+void LogRejected(const std::string& filePath, const std::string& why) {
+    engine::log::warning(kTag, filePath + ": " + why);
+}
+
+void LogNoRecords(const char* what) {
+    engine::log::error(kTag, std::string("no ") + what + ": the default text is unreadable too");
+}
+
+} // namespace detail
+
+bool CreateFromResource(const char* resource, const std::string& filePath) {
+    std::optional<std::string> text = engine::resources::text(resource);
+    if (!text) return false;
+    return engine::files::writeAtomic(filePath, *text);
+}
 
 pugi::xml_node NewDocument(pugi::xml_document& doc, const char* listName) {
     pugi::xml_node decl = doc.append_child(pugi::node_declaration);

@@ -15,6 +15,45 @@
 
 namespace game::record_xml {
 
+// A record class's Parse: nullopt when the text is not a document of its format, `why` then
+// says what is wrong.
+template <typename State>
+using ParseFn = std::optional<State> (*)(std::string_view text, std::string* why);
+
+namespace detail {
+// The file's text; nullopt when there is none yet (logged) or it cannot be read.
+std::optional<std::string> ReadText(const std::string& filePath);
+void LogRejected(const std::string& filePath, const std::string& why);
+void LogNoRecords(const char* what);
+} // namespace detail
+
+// Reads and parses a record file; nullopt (logged) when it is missing, unreadable or damaged.
+template <typename State>
+std::optional<State> Load(const std::string& filePath, ParseFn<State> parse) {
+    std::optional<std::string> text = detail::ReadText(filePath);
+    if (!text) return std::nullopt;
+    std::string why;
+    std::optional<State> parsed = parse(*text, &why);
+    if (!parsed) detail::LogRejected(filePath, why);
+    return parsed;
+}
+
+// Writes the default text resource `resource` to `filePath`, atomically.
+bool CreateFromResource(const char* resource, const std::string& filePath);
+
+// Reads the file; a missing or damaged one is replaced by the default text resource and read
+// again. nullopt (logged as "no <what>") when even that fails.
+template <typename State>
+std::optional<State> LoadOrCreate(const std::string& filePath, const char* resource,
+                                  ParseFn<State> parse, const char* what) {
+    std::optional<State> state = Load(filePath, parse);
+    if (state) return state;
+    CreateFromResource(resource, filePath);
+    state = Load(filePath, parse);
+    if (!state) detail::LogNoRecords(what);
+    return state;
+}
+
 // A document with the declaration and the root; returns the (empty) list element.
 pugi::xml_node NewDocument(pugi::xml_document& doc, const char* listName);
 

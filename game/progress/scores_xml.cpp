@@ -1,7 +1,6 @@
 #include "game/progress/scores_xml.h"
 
 #include "engine/core/log.h"
-#include "engine/core/resources_text.h"
 #include "engine/storage/files.h"
 #include "game/progress/record_text.h"
 #include "game/progress/record_xml.h"
@@ -19,11 +18,7 @@ std::string scoreHash(float value) { return Utilities::Md5Sum(record_text::Score
 std::string ScoresXml::Path() { return engine::files::dataDir() + "/Scores.xml"; }
 
 void ScoresXml::LoadOrCreate() {
-    state = Load(Path());
-    if (state) return;
-    CreateXml();
-    state = Load(Path());
-    if (!state) engine::log::error(kTag, "no score records: the default text is unreadable too");
+    state = record_xml::LoadOrCreate(Path(), "Scores", &ScoresXml::Parse, "score records");
 }
 
 ScoreItem* ScoresXml::Find(int gameLevel, int gameMode, int gameLane) {
@@ -64,27 +59,14 @@ bool ScoresXml::SaveScore(int gameLevel, int gameMode, int gameLane, float score
 }
 
 std::optional<ScoreState> ScoresXml::Load(const std::string& filePath) {
-    if (!engine::files::exists(filePath)) {
-        engine::log::info(kTag, filePath + ": no file yet");
-        return std::nullopt;
-    }
-    std::optional<std::string> text = engine::files::read(filePath);
-    if (!text) return std::nullopt;
-    std::string why;
-    std::optional<ScoreState> parsed = Parse(*text, &why);
-    if (!parsed) engine::log::warning(kTag, filePath + ": " + why);
-    return parsed;
+    return record_xml::Load(filePath, &ScoresXml::Parse);
 }
 
 bool ScoresXml::Save(const std::string& filePath, const ScoreState& state) {
     return engine::files::writeAtomic(filePath, Serialize(state));
 }
 
-bool ScoresXml::CreateXml() {
-    std::optional<std::string> text = engine::resources::text("Scores");
-    if (!text) return false;
-    return engine::files::writeAtomic(Path(), *text);
-}
+bool ScoresXml::CreateXml() { return record_xml::CreateFromResource("Scores", Path()); }
 
 std::string ScoresXml::Serialize(const ScoreState& state) {
     pugi::xml_document doc;

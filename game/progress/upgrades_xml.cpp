@@ -1,7 +1,6 @@
 #include "game/progress/upgrades_xml.h"
 
 #include "engine/core/log.h"
-#include "engine/core/resources_text.h"
 #include "engine/storage/files.h"
 #include "game/progress/record_text.h"
 #include "game/progress/record_xml.h"
@@ -32,11 +31,7 @@ std::string digitsOrDefault(const std::optional<std::string>& text, size_t digit
 std::string UpgradesXml::Path() { return engine::files::dataDir() + "/Upgrades.xml"; }
 
 void UpgradesXml::LoadOrCreate() {
-    state = Load(Path());
-    if (state) return;
-    CreateXml();
-    state = Load(Path());
-    if (!state) engine::log::error(kTag, "no upgrade records: the default text is unreadable too");
+    state = record_xml::LoadOrCreate(Path(), "Upgrades", &UpgradesXml::Parse, "upgrade records");
 }
 
 UpgradeItem* UpgradesXml::Find(int carIndex) {
@@ -106,16 +101,7 @@ bool UpgradesXml::SaveHandling(int carIndex, int curHandling) {
 }
 
 std::optional<UpgradeState> UpgradesXml::Load(const std::string& filePath) {
-    if (!engine::files::exists(filePath)) {
-        engine::log::info(kTag, filePath + ": no file yet");
-        return std::nullopt;
-    }
-    std::optional<std::string> text = engine::files::read(filePath);
-    if (!text) return std::nullopt;
-    std::string why;
-    std::optional<UpgradeState> parsed = Parse(*text, &why);
-    if (!parsed) engine::log::warning(kTag, filePath + ": " + why);
-    return parsed;
+    return record_xml::Load(filePath, &UpgradesXml::Parse);
 }
 
 bool UpgradesXml::Save(const std::string& filePath, const UpgradeState& state) {
@@ -127,11 +113,7 @@ bool UpgradesXml::Save() {
     return Save(Path(), *state);
 }
 
-bool UpgradesXml::CreateXml() {
-    std::optional<std::string> text = engine::resources::text("Upgrades");
-    if (!text) return false;
-    return engine::files::writeAtomic(Path(), *text);
-}
+bool UpgradesXml::CreateXml() { return record_xml::CreateFromResource("Upgrades", Path()); }
 
 std::string UpgradesXml::Serialize(const UpgradeState& state) {
     pugi::xml_document doc;
