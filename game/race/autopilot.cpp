@@ -31,8 +31,9 @@ constexpr float kShotMin = 6.0f, kShotMax = 100.0f;
 constexpr float kShellHalfWidth = 0.3f;
 
 void hold(engine::InputState& in, engine::Key key, bool down) {
+    // "Pressed" is the frame it went down, whether or not the devices cleared it since.
     const size_t k = size_t(key);
-    if (down && !in.held[k]) in.pressed[k] = true;
+    in.pressed[k] = down && !in.held[k];
     in.held[k] = down;
 }
 

@@ -12,6 +12,7 @@
 #include "game/race/game_controller2.h"
 #include "game/race/gui_controller.h"
 #include "game/race/player_car.h"
+#include "game/race/scores.h"
 #include "game/progress/pref_keys.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +81,29 @@ TEST_P(AutopilotDrive, EveryCarDrivesThroughTraffic) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Race, AutopilotDrive, ::testing::Range(0, 12));
+
+// In the tank mode it drives through the supply crates and fires the loaded shell at the
+// traffic in its lane, as a player would with the fire button.
+TEST_F(AutopilotDrive, TankPicksUpShellsAndShootsTraffic) {
+    engine::Random::seed(1);
+    engine::Prefs::setInt(prefkeys::GameMode, 5);
+    engine::Prefs::setInt(prefkeys::SelectedCarIndex, 10);
+    engine::Prefs::setInt(prefkeys::GameDirection, 0);
+    engine::World world;
+    ASSERT_TRUE(world.loadSceneNow("universal4"));
+    auto* game = world.findWithTag("MAIN")->getComponent<GameController2>();
+    ASSERT_TRUE(game);
+    Autopilot pilot;
+    for (int frame = 0; frame < 60 * 60 && !game->isGameOver; ++frame) {
+        pilot.drive(world);
+        world.frame(1.0f / 60);
+    }
+    ASSERT_TRUE(Scores::Instance);
+    EXPECT_GE(pilot.shotsFired(), 2);
+    EXPECT_GE(Scores::Instance->destroyedTraffic, 1);
+    EXPECT_LE(Scores::Instance->destroyedTraffic, pilot.shotsFired()) << "one car per shell at most";
+    world.loadSceneNow("fixture");
+}
 
 TEST(HeadlessRun, EndsWithExactlyOneSummaryLine) {
     char pattern[] = "/tmp/oncoming-run-XXXXXX";
