@@ -88,6 +88,12 @@ struct TypeInfo {
     std::function<std::unique_ptr<Component>()> create;  // null for plain structs
     std::vector<FieldInfo> fields;
     std::unordered_map<std::string, MethodInfo> methods;
+    // The per-frame hooks the type overrides: the world walks only the components that have
+    // them (a race scene holds thousands of components, few of which update). All on when the
+    // type is not known to leave them out.
+    bool hasUpdate = true;
+    bool hasLateUpdate = true;
+    bool hasVisibilityHandler = true;   // onBecameVisible or onBecameInvisible
     const FieldInfo* field(const std::string& n) const {
         for (auto& f : fields) if (f.name == n) return &f;
         return nullptr;

@@ -23,13 +23,24 @@ Mat4 Transform::localToWorld() const {
 Mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
 
 Vec3 Transform::position() const {
-    if (!parent_) return localPosition_;
-    return Vec3(parent_->localToWorld() * Vec4(localPosition_, 1.0f));
+    // Through each parent's scale, rotation and offset in turn: the same point as the matrices
+    // give, without building them (traffic asks for positions many times a frame).
+    Vec3 p = localPosition_;
+    for (const Transform* t = parent_; t; t = t->parent_) p = t->localPosition_ + t->localRotation_ * (t->localScale_ * p);
+    return p;
 }
 
 void Transform::setPosition(const Vec3& p) {
     if (!parent_) { localPosition_ = p; return; }
-    localPosition_ = Vec3(parent_->worldToLocal() * Vec4(p, 1.0f));
+    // Each ancestor's step undone, from the root down. A zero scale cannot be undone; that
+    // axis is left as the world gives it rather than turned into infinities.
+    auto undo = [](const auto& self, const Transform* t, Vec3 q) -> Vec3 {
+        if (t->parent_) q = self(self, t->parent_, q);
+        q = glm::inverse(t->localRotation_) * (q - t->localPosition_);
+        for (int i = 0; i < 3; ++i) if (t->localScale_[i] != 0) q[i] /= t->localScale_[i];
+        return q;
+    };
+    localPosition_ = undo(undo, parent_, p);
 }
 
 Quat Transform::rotation() const {

@@ -89,8 +89,23 @@ void World::componentActivityChanged(Component& c) {
     }
 }
 
+void World::track(Component* c) {
+    components_.push_back(c);
+    if (c->type().hasUpdate) updaters_.push_back(c);
+    if (c->type().hasLateUpdate) lateUpdaters_.push_back(c);
+}
+
+void World::untrackDead() {
+    auto dead = [](Component* c) { return !c->alive(); };
+    std::erase_if(components_, dead);
+    std::erase_if(updaters_, dead);
+    std::erase_if(lateUpdaters_, dead);
+    std::erase_if(pendingStart_, dead);
+}
+
 void World::registerComponent(Component& c) {
-    components_.push_back(&c);
+    track(&c);
+    for (auto& s : systems_) s->componentAdded(c);
     componentActivityChanged(c);
 }
 
@@ -112,7 +127,7 @@ GameObject* World::instantiate(const GameObject& original, const Vec3& position,
     root->transform().setPosition(position);
     root->transform().setRotation(rotation);
     computeActive(*root, parent ? parent->gameObject().activeInHierarchy() : true);
-    for (GameObject* go : created) for (auto& c : go->components_) components_.push_back(c.get());
+    for (GameObject* go : created) for (auto& c : go->components_) track(c.get());
     runCreationHooks(created);
     return root;
 }
@@ -126,7 +141,7 @@ GameObject* World::instantiate(const GameObject& original, Transform* parent) {
         root->transform().setRotation(original.transform().rotation());
     }
     computeActive(*root, parent ? parent->gameObject().activeInHierarchy() : true);
-    for (GameObject* go : created) for (auto& c : go->components_) components_.push_back(c.get());
+    for (GameObject* go : created) for (auto& c : go->components_) track(c.get());
     runCreationHooks(created);
     return root;
 }
@@ -215,6 +230,8 @@ void World::processDestroys() {
             c->kill();
             auto& list = c->owner_->components_;
             std::erase(components_, c);
+            std::erase(updaters_, c);
+            std::erase(lateUpdaters_, c);
             std::erase(pendingStart_, c);
             list.erase(std::remove_if(list.begin(), list.end(), [c](const std::unique_ptr<Component>& p) { return p.get() == c; }), list.end());
         }
@@ -223,8 +240,7 @@ void World::processDestroys() {
                 for (auto& c : g->components_) c->kill();
                 g->kill();
             }
-            std::erase_if(components_, [](Component* c) { return !c->alive(); });
-            std::erase_if(pendingStart_, [](Component* c) { return !c->alive(); });
+            untrackDead();
             std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return !o->alive(); });
         }
     }
@@ -300,7 +316,7 @@ bool World::loadSceneNow(const std::string& name) {
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return !o->alive(); });
     created.erase(created.begin());
     for (Transform* t : roots) computeActive(t->gameObject(), true);
-    for (GameObject* go : created) for (auto& c : go->components_) components_.push_back(c.get());
+    for (GameObject* go : created) for (auto& c : go->components_) track(c.get());
     runCreationHooks(created);
     log::info("SCENE", "loaded \"" + name + "\" (" + std::to_string(objects_.size()) + " objects)");
     return true;
@@ -336,16 +352,17 @@ void World::frame(float realDelta) {
     for (auto& s : systems_) s->physicsStep(*this);
 
     runStarts();
-    size_t n = components_.size();
-    for (size_t i = 0; i < n && i < components_.size(); ++i) {
-        Component* c = components_[i];
+    // Only the components whose type has the hook; one added meanwhile waits for next frame.
+    size_t n = updaters_.size();
+    for (size_t i = 0; i < n && i < updaters_.size(); ++i) {
+        Component* c = updaters_[i];
         if (c->started_ && c->enabledCalled_ && !c->destroyQueued_) c->update();
     }
     resumeCoroutines();
     runInvokes();
-    n = components_.size();
-    for (size_t i = 0; i < n && i < components_.size(); ++i) {
-        Component* c = components_[i];
+    n = lateUpdaters_.size();
+    for (size_t i = 0; i < n && i < lateUpdaters_.size(); ++i) {
+        Component* c = lateUpdaters_[i];
         if (c->started_ && c->enabledCalled_ && !c->destroyQueued_) c->lateUpdate();
     }
     for (auto& s : systems_) s->afterLateUpdate(*this);

@@ -43,6 +43,8 @@ public:
     virtual void afterLateUpdate(World&) {}    // visibility, UI input, audio
     virtual void draw(World&, FrameData&) {}   // fill the frame description
     virtual void objectDestroyed(GameObject&) {}
+    // A component added to a live object after its creation (not those of a new tree).
+    virtual void componentAdded(Component&) {}
 };
 
 class World {
@@ -170,6 +172,8 @@ private:
     bool resumeOne(Coroutine& co);
     void endCoroutine(Coroutine& co);
     void computeActive(GameObject& go, bool parentActive);
+    void track(Component* c);
+    void untrackDead();
 
     Time time_;
     InputState input_;
@@ -180,6 +184,8 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;          // every component of a live object
+    std::vector<Component*> updaters_;            // those whose type has update(), same order
+    std::vector<Component*> lateUpdaters_;        // those whose type has lateUpdate(), same order
     std::vector<Component*> pendingStart_;
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
