@@ -111,6 +111,13 @@ void MeshRenderer::awake() {
     if (RenderSystem* s = RenderSystem::of(world())) s->add(*this);
 }
 
+bool MeshRenderer::isVisible() const {
+    if (!watched_)
+        if (World* w = gameObject().world())
+            if (RenderSystem* s = RenderSystem::of(*w)) s->catchUp(const_cast<MeshRenderer&>(*this));
+    return visible_;
+}
+
 void MeshRenderer::describe(TypeBuilder<MeshRenderer>& t) {
     t.field("mesh", &MeshRenderer::mesh)
      .field("material", &MeshRenderer::materialSlot);

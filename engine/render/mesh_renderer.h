@@ -64,8 +64,9 @@ public:
     Color getColor(const std::string& property = "_Color") const;
     void setTexture(const std::string& resourcePath);   // the main texture
 
-    // Seen by at least one enabled camera at the last visibility pass.
-    bool isVisible() const { return visible_; }
+    // Seen by at least one enabled camera at the last visibility pass. (A world that does not
+    // draw tests only renderers someone listens to; the first call here makes this one such.)
+    bool isVisible() const;
 
     void awake() override;
 
@@ -75,6 +76,7 @@ private:
     friend class RenderSystem;
     bool visible_ = false;
     long long testedFrame_ = -1;   // frame of the last visibility test (for the draw's culling)
+    bool watched_ = false;         // tested even when the world does not draw
 };
 
 } // namespace engine

@@ -4,6 +4,7 @@
 #include "engine/render/greyscale_effect.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/platform/platform.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/registry.h"
 
@@ -68,7 +69,41 @@ bool Frustum::intersectsBox(const Mat4& model, const Vec3& localMin, const Vec3&
 
 RenderSystem* RenderSystem::of(World& world) { return world.system<RenderSystem>(); }
 
-void RenderSystem::add(MeshRenderer& r) { renderers_.emplace_back(&r); }
+namespace {
+bool hasVisibilityHandler(const GameObject& go) {
+    for (auto& c : go.components()) if (c->type().hasVisibilityHandler) return true;
+    return false;
+}
+} // namespace
+
+void RenderSystem::add(MeshRenderer& r) {
+    renderers_.emplace_back(&r);
+    if (hasVisibilityHandler(r.gameObject())) watch(r);
+}
+
+void RenderSystem::watch(MeshRenderer& r) {
+    if (r.watched_) return;
+    r.watched_ = true;
+    watched_.emplace_back(&r);
+}
+
+bool RenderSystem::inView(const MeshRenderer& r, const Mat4& model) const {
+    Vec3 lo, hi;
+    r.mesh.bounds(lo, hi);
+    for (const Frustum& f : frusta_) if (f.intersectsBox(model, lo, hi)) return true;
+    return false;
+}
+
+void RenderSystem::catchUp(MeshRenderer& r) {
+    watch(r);
+    // Nobody asked before, so the last pass left it out: answer with that pass's cameras.
+    r.visible_ = r.isActiveAndEnabled() && inView(r, r.transform().localToWorld());
+}
+
+void RenderSystem::componentAdded(Component& c) {
+    if (!c.type().hasVisibilityHandler) return;
+    for (MeshRenderer* r : c.gameObject().getComponents<MeshRenderer>()) watch(*r);
+}
 void RenderSystem::add(Camera& c) { cameras_.emplace_back(&c); }
 void RenderSystem::add(Light& l) { lights_.emplace_back(&l); }
 
@@ -96,29 +131,32 @@ const std::vector<Camera*>& RenderSystem::activeCameras(World&) {
 
 void RenderSystem::afterLateUpdate(World& world) {
     beginPass();
-    prune(renderers_);
+    if (pruneDue_) {
+        prune(renderers_);
+        prune(watched_);
+        pruneDue_ = false;
+    }
     const auto& cams = activeCameras(world);
     const Vec2 size = Camera::screenSize(&world);
     frusta_.clear();
     for (Camera* c : cams) frusta_.push_back(Frustum::fromMatrix(c->projectionMatrix(size.x / size.y) * c->viewMatrix()));
 
     const long long frame = world.time().frameCount;
+    // Without drawing, a renderer nobody listens to needs no answer: its draw-side flag is
+    // never read and no handler would hear of a change.
+    const bool drawing = world.platform() && !world.platform()->headless();
     std::vector<std::pair<Ref<MeshRenderer>, bool>> changed;
-    for (auto& ref : renderers_) {
+    for (auto& ref : drawing ? renderers_ : watched_) {
         MeshRenderer* r = ref.get();
+        if (!r) { pruneDue_ = true; continue; }   // a renderer removed on its own
         if (!r->isActiveAndEnabled()) {
             // Out of the scene: no callback, and it starts again from "not seen".
             r->visible_ = false;
             r->testedFrame_ = -1;
             continue;
         }
-        bool seen = false;
-        if (!frusta_.empty()) {
-            Vec3 lo, hi;
-            r->mesh.bounds(lo, hi);
-            const Mat4 model = worldMatrix(r->transform());
-            for (const Frustum& f : frusta_) if (f.intersectsBox(model, lo, hi)) { seen = true; break; }
-        }
+        // The few listened-to renderers have parents of their own: nothing to share there.
+        const bool seen = inView(*r, drawing ? worldMatrix(r->transform()) : r->transform().localToWorld());
         r->testedFrame_ = frame;
         if (seen != r->visible_) {
             r->visible_ = seen;
@@ -142,7 +180,6 @@ void RenderSystem::afterLateUpdate(World& world) {
 
 void RenderSystem::draw(World& world, FrameData& frame) {
     beginPass();
-    prune(renderers_);
     prune(lights_);
     const auto& cams = activeCameras(world);
     for (Camera* c : cams) {
@@ -164,12 +201,14 @@ void RenderSystem::draw(World& world, FrameData& frame) {
     frame.items.reserve(frame.items.size() + renderers_.size());
     for (auto& ref : renderers_) {
         MeshRenderer* r = ref.get();
-        if (!r->isActiveAndEnabled()) continue;
-        // Culled by this frame's visibility pass; a renderer that appeared since is drawn.
+        if (!r || !r->isActiveAndEnabled()) continue;
+        // Culled by this frame's visibility pass; one the pass left out is tested here.
         if (r->testedFrame_ == now && !r->visible_) continue;
+        const Mat4 model = worldMatrix(r->transform());
+        if (r->testedFrame_ != now && !frusta_.empty() && !inView(*r, model)) continue;
         DrawItem item;
         item.mesh = &r->mesh;
-        item.model = worldMatrix(r->transform());
+        item.model = model;
         item.material = r->currentMaterial();
         frame.items.push_back(std::move(item));
     }

@@ -2,7 +2,9 @@
 // The scene side of rendering, in every world (headless ones too):
 //   afterLateUpdate  the visibility of each enabled mesh renderer to the enabled cameras, with
 //                    onBecameVisible / onBecameInvisible on the transitions (the game recycles
-//                    traffic cars on "no longer seen", so this runs without a window as well)
+//                    traffic cars on "no longer seen", so this runs without a window as well).
+//                    A world that does not draw tests only the renderers someone listens to:
+//                    those on an object with a visibility handler and those asked isVisible().
 //   draw             cameras in depth order, one draw item per seen renderer, the sun and the
 //                    eight point / spot lights nearest the main camera
 // Renderers, cameras and lights register themselves when created, so a frame costs in
@@ -34,6 +36,13 @@ public:
     void draw(World& world, FrameData& frame) override;
 
     void add(MeshRenderer& r);
+    // Keeps the renderer's visibility current even in a world that does not draw.
+    void watch(MeshRenderer& r);
+    // The first isVisible() on a renderer left out so far: watched from now on, and its answer
+    // brought up to date against the cameras of the last pass.
+    void catchUp(MeshRenderer& r);
+    void componentAdded(Component& c) override;
+    void objectDestroyed(GameObject&) override { pruneDue_ = true; }
     void add(Camera& c);
     void add(Light& l);
 
@@ -47,7 +56,10 @@ public:
 private:
     void beginPass();
     const Mat4& parentMatrix(const Transform& t);
+    bool inView(const MeshRenderer& r, const Mat4& model) const;   // by the last pass's cameras
     std::vector<Ref<MeshRenderer>> renderers_;
+    std::vector<Ref<MeshRenderer>> watched_;   // the listened-to subset of renderers_
+    bool pruneDue_ = false;                    // something was destroyed since the last prune
     std::vector<Ref<Camera>> cameras_;
     std::vector<Ref<Light>> lights_;
     std::vector<Camera*> sortedCameras_;
