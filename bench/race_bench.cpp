@@ -1,0 +1,177 @@
+// The real race scene ("universal4"): a headless frame with the traffic pool full, the scene
+// load, and offscreen frames at 1280×720 in the city by day, at night and in retro. The player
+// gets lives enough never to run over, and the autopilot drives as in the headless runner.
+// The offscreen views need SDL_VIDEODRIVER=offscreen (set here unless already set).
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/platform/platform.h"
+#include "engine/scene/world.h"
+#include "engine/storage/files.h"
+#include "engine/storage/prefs.h"
+#include "game/progress/pref_keys.h"
+#include "game/race/autopilot.h"
+#include "game/race/player_car.h"
+#include "game/traffic/traffic_car.h"
+#include "game/traffic/traffic_cars.h"
+
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+// A data folder and preference store of its own, with the race choices stored as the garage
+// and the selection scene store them.
+struct RaceData {
+    fs::path dir = fs::temp_directory_path() / ("oncoming_race_bench_" + std::to_string(::getpid()));
+    RaceData(int mode, int level, int direction, int car) {
+        log::setQuiet(true);
+        fs::create_directories(dir);
+        files::setDataDir(dir.string());
+        Prefs::open((dir / "prefs.db").string());
+        Prefs::setInt(game::prefkeys::GameMode, mode);
+        Prefs::setInt(game::prefkeys::GameLevel, level);
+        Prefs::setInt(game::prefkeys::GameDirection, direction);
+        Prefs::setInt(game::prefkeys::SelectedCarIndex, car);
+    }
+    ~RaceData() {
+        Prefs::close();
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+};
+
+// Drives on for ever: the autopilot steers, the player never runs out of lives.
+struct Race {
+    World world;
+    game::Autopilot pilot;
+    game::TrafficCars* pool = nullptr;
+    Ref<game::PlayerCar> player;
+
+    bool load(Platform* platform = nullptr) {
+        Random::seed(1);
+        world.setPlatform(platform);
+        if (!world.loadSceneNow("universal4")) return false;
+        pool = world.findObjectOfType<game::TrafficCars>();
+        return pool != nullptr;
+    }
+    void drive() {
+        if (!player)
+            if (GameObject* p = world.findWithTag("Player")) player.reset(p->getComponent<game::PlayerCar>());
+        if (player) player->lifeCount = 1000;
+        pilot.drive(world);
+    }
+    void frame() {
+        drive();
+        world.frame(1.0f / 60);
+    }
+    int onRoad() const {
+        int n = 0;
+        for (auto& c : pool->trafficCars)
+            if (c) n += c->getComponent<game::TrafficCar>()->enabled();
+        return n;
+    }
+};
+
+// Argument: level (0 city, 1 sport road). The time is the world's frame alone; the autopilot,
+// a stand-in for the player's hands, runs between the timed frames.
+void BM_RaceFrameHeadless(benchmark::State& state) {
+    RaceData data(1, int(state.range(0)), 1, 0);
+    Race race;
+    if (!race.load()) { state.SkipWithError("the race scene did not load"); return; }
+    for (int i = 0; i < 60 * 60; ++i) race.frame();  // a minute of driving fills the road
+    long long samples = 0, onRoad = 0, frames = 0;
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        race.drive();
+        const auto t0 = Clock::now();
+        race.world.frame(1.0f / 60);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+        if (++frames % 60 == 0) { ++samples; onRoad += race.onRoad(); }
+    }
+    state.counters["pool"] = double(race.pool->trafficCars.size());
+    state.counters["onRoad"] = samples ? double(onRoad) / double(samples) : 0;
+    state.counters["objects"] = double(race.world.objectCount());
+    state.SetLabel(state.range(0) ? "sport road" : "city");
+}
+BENCHMARK(BM_RaceFrameHeadless)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseManualTime();
+
+// The headless runner's pace: frames with the autopilot, as `--headless --autopilot` runs them.
+// gameSecPerSec: seconds of play simulated per second of CPU.
+void BM_RaceHeadlessRunner(benchmark::State& state) {
+    RaceData data(1, 0, 1, 0);
+    Race race;
+    if (!race.load()) { state.SkipWithError("the race scene did not load"); return; }
+    for (int i = 0; i < 60 * 60; ++i) race.frame();
+    for (auto _ : state) race.frame();
+    state.counters["gameSecPerSec"] = benchmark::Counter(double(state.iterations()) / 60.0, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RaceHeadlessRunner)->Unit(benchmark::kMicrosecond);
+
+// From the request to the first frame that shows the race: the scene replaces the one loaded
+// (as a restart does), and the first frame runs the starts that build the car, road and HUD.
+void BM_RaceSceneLoad(benchmark::State& state) {
+    RaceData data(1, 0, 1, 0);
+    Race race;
+    if (!race.load()) { state.SkipWithError("the race scene did not load"); return; }
+    race.frame();
+    for (auto _ : state) {
+        race.world.loadSceneNow("universal4");
+        race.world.frame(1.0f / 60);
+    }
+    state.counters["objects"] = double(race.world.objectCount());
+}
+BENCHMARK(BM_RaceSceneLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+Platform* offscreen() {
+    static std::unique_ptr<Platform> p = [] {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        auto made = makeSdlPlatform();
+        PlatformConfig cfg;
+        cfg.vsync = false;
+        if (!made->init(cfg)) made.reset();
+        return made;
+    }();
+    return p.get();
+}
+
+// Arguments: mode, car (list position). A whole frame: the world's turn and the drawing, to
+// the end of the software rasteriser's work.
+void BM_RaceFrameOffscreen(benchmark::State& state) {
+    Platform* platform = offscreen();
+    if (!platform) { state.SkipWithError("no offscreen OpenGL context"); return; }
+    RaceData data(int(state.range(0)), 0, 1, int(state.range(1)));
+    Race race;
+    if (!race.load(platform)) { state.SkipWithError("the race scene did not load"); return; }
+    for (int i = 0; i < 60 * 10; ++i) race.frame();  // traffic on the road, every mesh uploaded
+    glFinish();
+    for (auto _ : state) {
+        race.frame();
+        glFinish();
+    }
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["width"] = platform->width();
+    state.counters["height"] = platform->height();
+    // ONCOMING_BENCH_SHOT=prefix saves one picture of each view to look at.
+    if (const char* shot = std::getenv("ONCOMING_BENCH_SHOT"))
+        platform->saveScreenshot(std::string(shot) + "_mode" + std::to_string(state.range(0)) + ".png");
+    state.SetLabel(state.range(0) == 1 ? "city day" : state.range(0) == 3 ? "night" : state.range(0) == 6 ? "retro" : "");
+}
+BENCHMARK(BM_RaceFrameOffscreen)
+    ->Args({1, 0})
+    ->Args({3, 0})
+    ->Args({6, 7})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
+
+} // namespace
