@@ -1,9 +1,6 @@
 #include "game/modes/arcade_mode.h"
 
-#include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
-#include "engine/core/random.h"
-#include "engine/physics/collider.h"
 #include "engine/scene/registry.h"
 #include "engine/scene/world.h"
 #include "engine/ui/canvas.h"
@@ -15,12 +12,8 @@
 namespace game {
 
 namespace {
-// The barrel is never closer than this when the run starts, so there is time to see it.
-constexpr float kFirstBarrelMin = 350, kFirstBarrelMax = 450;
 constexpr float kPassedMin = 200, kPassedMax = 250;     // after driving past it
 constexpr float kPickedMin = 400, kPickedMax = 500;     // after a pickup
-constexpr float kPassedMargin = 5;                      // behind the barrel by more than this
-constexpr float kPickupLock = 5;                        // seconds
 
 // The HUD object starts with its gauge component disabled, so it may not be found by name if a
 // scene keeps it inactive as well: look among every object then.
@@ -60,9 +53,7 @@ void ArcadeMode::start() {
 
     player.reset(world().findWithTag("Player"));
     if (barrel) {
-        engine::Vec3 at(0, 0.5f, engine::Random::range(kFirstBarrelMin, kFirstBarrelMax));
-        if (player) at += engine::Vec3(0, player->transform().position().y, player->transform().position().z);
-        barrel->transform().setPosition(at);
+        barrel->transform().setPosition(FirstPickupPosition(player.get()));
         barrel->transform().rotate(engine::Vec3(290, 270, 90));
         if (Fuel* fuel = barrel->getComponent<Fuel>()) fuel->arcadeMode.reset(this);
     }
@@ -99,9 +90,7 @@ void ArcadeMode::TranslateBarrelForward(bool faster) {
 engine::Task ArcadeMode::CheckBarrelAtBack() {
     for (;;) {
         co_await engine::WaitForSeconds{1.0f};
-        if (player && barrel &&
-            player->transform().position().z > barrel->transform().position().z + kPassedMargin)
-            TranslateBarrelForward(true);
+        if (PlayerPassedPickup(player.get(), barrel.get())) TranslateBarrelForward(true);
     }
 }
 
@@ -113,30 +102,11 @@ void ArcadeMode::describe(engine::TypeBuilder<ArcadeMode>& t) {
      .method("CheckBarrelAtBack", &ArcadeMode::CheckBarrelAtBack);
 }
 
-void Fuel::start() { myTrans.reset(&transform()); }
-
-void Fuel::update() {
-    if (myTrans) myTrans->rotate(direction, world().deltaTime() * speed, engine::Space::World);
-}
-
-void Fuel::onTriggerEnter(engine::Collider& other) {
-    if (triggered || !other.gameObject().compareTag("Player")) return;
-    triggered = true;
-    startCoroutine(Untriggered());
-    if (auto* sound = gameObject().getComponent<engine::AudioSource>()) sound->play();
+void Fuel::PickedUp() {
     if (arcadeMode) arcadeMode->GetFuel();
 }
 
-engine::Task Fuel::Untriggered() {
-    co_await engine::WaitForSeconds{kPickupLock};
-    triggered = false;
-}
-
-void Fuel::describe(engine::TypeBuilder<Fuel>& t) {
-    t.field("speed", &Fuel::speed)
-     .field("direction", &Fuel::direction)
-     .method("Untriggered", &Fuel::Untriggered);
-}
+void Fuel::describe(engine::TypeBuilder<Fuel>& t) { t.base<SpinningPickup>(); }
 
 void Arcade::start() {
     if (frame) frame->setActive(true);

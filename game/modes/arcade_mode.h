@@ -5,6 +5,7 @@
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
 #include "game/modes/mode_look.h"
+#include "game/modes/spinning_pickup.h"
 
 #include <string>
 
@@ -41,20 +42,14 @@ public:
 };
 
 // On the barrel: spins, and fills the tank when the player drives through it.
-class Fuel : public engine::Component {
+class Fuel : public SpinningPickup {
 public:
     engine::Ref<ArcadeMode> arcadeMode;  // set by the mode when it places the barrel
-    float speed = 90;                    // spin, degrees per second
-    engine::Vec3 direction{1, 0, 0};     // world axis of the spin
-    engine::Ref<engine::Transform> myTrans;
-    bool triggered = false;              // a pickup less than 5 s ago
-
-    void start() override;
-    void update() override;
-    void onTriggerEnter(engine::Collider& other) override;
-    engine::Task Untriggered();
 
     static void describe(engine::TypeBuilder<Fuel>& t);
+
+protected:
+    void PickedUp() override;
 };
 
 // On "ArcadeGui": the fuel gauge, hidden until the fuel mode enables this component.

@@ -54,6 +54,21 @@ GameController2* FindGameController(engine::World& world) {
     return main ? main->getComponent<GameController2>() : nullptr;
 }
 
+namespace {
+constexpr float kFirstPickupMin = 350, kFirstPickupMax = 450;
+constexpr float kPassedMargin = 5;
+} // namespace
+
+engine::Vec3 FirstPickupPosition(const engine::GameObject* player) {
+    const engine::Vec3 base = player ? player->transform().position() : engine::Vec3(0);
+    return {0, base.y + 0.5f, base.z + engine::Random::range(kFirstPickupMin, kFirstPickupMax)};
+}
+
+bool PlayerPassedPickup(const engine::GameObject* player, const engine::GameObject* pickup) {
+    return player && pickup &&
+           player->transform().position().z > pickup->transform().position().z + kPassedMargin;
+}
+
 void MovePickupAhead(engine::Transform& pickup, float minDistance, float maxDistance) {
     const float distance = engine::Random::range(minDistance, maxDistance);
     const float laneX = kPickupLanes[engine::Random::range(0, 3)];

@@ -41,6 +41,14 @@ public:
 // The race controller on the object tagged "MAIN", or null.
 GameController2* FindGameController(engine::World& world);
 
+// Where a pickup (barrel, crate) starts the run: on the road's centre line 350-450 ahead of the
+// player (of the origin without one), half a unit above it. Never closer, so there is time to
+// see it.
+engine::Vec3 FirstPickupPosition(const engine::GameObject* player);
+
+// True when the player is more than 5 past the pickup: it was missed and goes ahead again.
+bool PlayerPassedPickup(const engine::GameObject* player, const engine::GameObject* pickup);
+
 // Moves a pickup (barrel, crate) a random distance in [minDistance, maxDistance] further along
 // the road and onto one of the three pickup lanes; its height stays.
 void MovePickupAhead(engine::Transform& pickup, float minDistance, float maxDistance);

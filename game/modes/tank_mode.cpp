@@ -1,9 +1,6 @@
 #include "game/modes/tank_mode.h"
 
-#include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
-#include "engine/core/random.h"
-#include "engine/physics/collider.h"
 #include "engine/scene/registry.h"
 #include "engine/scene/world.h"
 #include "engine/ui/button.h"
@@ -15,11 +12,8 @@
 namespace game {
 
 namespace {
-constexpr float kFirstCrateMin = 350, kFirstCrateMax = 450;
 constexpr float kAheadMin = 200, kAheadMax = 250;
-constexpr float kPassedMargin = 5;
 constexpr float kShotDelay = 2;
-constexpr float kPickupLock = 5;
 const engine::Vec3 kOffStage(0, 0, -100);         // where the warm-up shell explodes
 const engine::Vec3 kShellEuler(90.75f, 0, 0);     // local up along +z, 0.75° down
 } // namespace
@@ -39,10 +33,7 @@ void TankMode::start() {
     SetFireButton(false);
 
     player.reset(world().findWithTag("Player"));
-    const engine::Vec3 base = player ? player->transform().position() : engine::Vec3(0);
-    supply.reset(world().instantiate(supplyPrefab,
-                                     {0, base.y + 0.5f, base.z + engine::Random::range(kFirstCrateMin, kFirstCrateMax)},
-                                     engine::Quat(1, 0, 0, 0)));
+    supply.reset(world().instantiate(supplyPrefab, FirstPickupPosition(player.get()), engine::Quat(1, 0, 0, 0)));
     if (supply) {
         supply->transform().rotate(engine::Vec3(308, 270, 0));
         if (Supply* s = supply->getComponent<Supply>()) s->tankMode.reset(this);
@@ -109,9 +100,7 @@ void TankMode::TranslateSupplyForward() {
 engine::Task TankMode::CheckSupplyAtBack() {
     for (;;) {
         co_await engine::WaitForSeconds{1.0f};
-        if (player && supply &&
-            player->transform().position().z > supply->transform().position().z + kPassedMargin)
-            TranslateSupplyForward();
+        if (PlayerPassedPickup(player.get(), supply.get())) TranslateSupplyForward();
     }
 }
 
@@ -125,30 +114,11 @@ void TankMode::describe(engine::TypeBuilder<TankMode>& t) {
      .method("CheckSupplyAtBack", &TankMode::CheckSupplyAtBack);
 }
 
-void Supply::start() { myTrans.reset(&transform()); }
-
-void Supply::update() {
-    if (myTrans) myTrans->rotate(direction, world().deltaTime() * speed, engine::Space::World);
-}
-
-void Supply::onTriggerEnter(engine::Collider& other) {
-    if (triggered || !other.gameObject().compareTag("Player")) return;
-    triggered = true;
-    startCoroutine(Untriggered());
-    if (auto* sound = gameObject().getComponent<engine::AudioSource>()) sound->play();
+void Supply::PickedUp() {
     if (tankMode) tankMode->GetSupply();
 }
 
-engine::Task Supply::Untriggered() {
-    co_await engine::WaitForSeconds{kPickupLock};
-    triggered = false;
-}
-
-void Supply::describe(engine::TypeBuilder<Supply>& t) {
-    t.field("speed", &Supply::speed)
-     .field("direction", &Supply::direction)
-     .method("Untriggered", &Supply::Untriggered);
-}
+void Supply::describe(engine::TypeBuilder<Supply>& t) { t.base<SpinningPickup>(); }
 
 ENGINE_COMPONENT(TankMode)
 ENGINE_COMPONENT(Supply)

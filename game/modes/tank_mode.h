@@ -5,6 +5,7 @@
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
 #include "game/modes/mode_look.h"
+#include "game/modes/spinning_pickup.h"
 
 #include <string>
 #include <vector>
@@ -41,20 +42,14 @@ private:
 };
 
 // On the crate: spins, and loads a shell when the player drives through it.
-class Supply : public engine::Component {
+class Supply : public SpinningPickup {
 public:
     engine::Ref<TankMode> tankMode;      // set by the mode when it places the crate
-    float speed = 90;                    // spin, degrees per second
-    engine::Vec3 direction{1, 0, 0};     // world axis of the spin
-    engine::Ref<engine::Transform> myTrans;
-    bool triggered = false;              // a pickup less than 5 s ago
-
-    void start() override;
-    void update() override;
-    void onTriggerEnter(engine::Collider& other) override;
-    engine::Task Untriggered();
 
     static void describe(engine::TypeBuilder<Supply>& t);
+
+protected:
+    void PickedUp() override;
 };
 
 } // namespace game
