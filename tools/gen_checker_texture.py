@@ -8,8 +8,8 @@ Usage: tools/gen_checker_texture.py [--out DIR]   (default: assets/Textures next
 """
 import argparse
 import os
-import struct
-import zlib
+
+from pngwrite import rgba_png
 
 SIZE = 64
 SQUARE = 8
@@ -27,16 +27,6 @@ def pixels():
     return bytes(rows)
 
 
-def png_bytes(raw):
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)  # 8-bit RGBA
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
-            chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
-
-
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
@@ -44,7 +34,7 @@ def main():
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
     with open(os.path.join(args.out, "Checker.png"), "wb") as f:
-        f.write(png_bytes(pixels()))
+        f.write(rgba_png(SIZE, SIZE, pixels()))
 
 
 if __name__ == "__main__":

@@ -10,8 +10,8 @@ Usage: tools/gen_rain_sprites.py [--out DIR]   (default: assets/Sprites next to 
 import argparse
 import math
 import os
-import struct
-import zlib
+
+from pngwrite import rgba_png
 
 WIDTH, HEIGHT = 640, 360          # stretched over the 1280x720 canvas: 2 px wide streaks
 STREAKS = 260                     # per frame
@@ -72,16 +72,6 @@ def frame_pixels(seed):
     return bytes(rows)
 
 
-def png_bytes(raw):
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", WIDTH, HEIGHT, 8, 6, 0, 0, 0)  # 8-bit RGBA
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
-            chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
-
-
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
@@ -90,7 +80,7 @@ def main():
     os.makedirs(args.out, exist_ok=True)
     for n in (1, 2, 3):
         with open(os.path.join(args.out, "rain%d.png" % n), "wb") as f:
-            f.write(png_bytes(frame_pixels(0x5241494E + n)))
+            f.write(rgba_png(WIDTH, HEIGHT, frame_pixels(0x5241494E + n)))
 
 
 if __name__ == "__main__":
