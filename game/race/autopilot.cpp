@@ -16,14 +16,14 @@ namespace {
 constexpr float kLanes[4] = {-3.1f, -1.1f, 1.1f, 3.1f};  // where the spawner puts traffic
 constexpr float kSight = 160.0f;       // traffic further ahead is lost in the haze
 constexpr float kRearView = 40.0f;     // what the chase view shows behind
-constexpr float kHorizon = 5.0f;       // seconds of the road worth thinking through
+constexpr float kHorizon = 6.0f;       // seconds of the road worth thinking through
 constexpr float kStep = 0.1f;          // seconds per step of that thought
 constexpr float kMarginX = 0.07f;      // room kept beside another car
 constexpr float kMarginZ = 1.5f;       // ... and in front of or behind it
 constexpr float kSlack = 0.12f;      // seconds kept clear before and after a car, for the steering's slack
 constexpr float kCleared = 3.0f;       // a way is open when nothing is met this long
 constexpr float kMinCruise = 8.0f;
-constexpr float kStartCruise = 15.0f;
+constexpr float kStartCruise = 8.0f;   // start gently: the traffic ahead is not known yet
 constexpr float kMaxCruise = 90.0f;
 constexpr float kGuessSpeed = 14.0f;   // a car seen for the first time, until it has moved
 // Shells fly straight down the road and dip a little; what they reach in time is in range.

@@ -92,7 +92,7 @@ private:
     // How much of each lane's traffic comes towards the car, 0..1, from what passed lately.
     std::array<float, 4> oncoming_{};
     std::array<float, 4> load_{};    // oncoming cars in view in each lane, lately
-    float cruise_ = 15;          // the speed it is happy to drive at; lower when boxed in
+    float cruise_ = 8;           // the speed it is happy to drive at; lower when boxed in
     float targetX_ = 0;
     float targetV_ = 0;
     bool braking_ = false;
