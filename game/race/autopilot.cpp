@@ -20,7 +20,7 @@ constexpr float kHorizon = 6.0f;       // seconds of the road worth thinking thr
 constexpr float kStep = 0.1f;          // seconds per step of that thought
 constexpr float kMarginX = 0.07f;      // room kept beside another car
 constexpr float kMarginZ = 1.5f;       // ... and in front of or behind it
-constexpr float kSlack = 0.12f;      // seconds kept clear before and after a car, for the steering's slack
+constexpr float kSlack = 0.12f;        // seconds kept clear before and after a car, for the steering's slack
 constexpr float kCleared = 3.0f;       // a way is open when nothing is met this long
 constexpr float kMinCruise = 8.0f;
 constexpr float kStartCruise = 8.0f;   // start gently: the traffic ahead is not known yet
@@ -262,7 +262,7 @@ void Autopilot::learn(float dt, float dx, float dv) {
     }
 }
 
-void Autopilot::see(engine::World& world, engine::GameObject& player, float dt) {
+void Autopilot::see(engine::World& world, float dt) {
     const long long frame = world.time().frameCount;
     cars_.clear();
     oncomingCars_.clear();
@@ -294,7 +294,6 @@ void Autopilot::see(engine::World& world, engine::GameObject& player, float dt) 
     }
     for (size_t i = 0; i < 4; ++i) load_[i] += (count[i] - load_[i]) * std::min(dt / 5.0f, 1.0f);
     tracks_ = std::move(now);
-    (void)player;
 }
 
 float Autopilot::lanePenalty(float x) const {
@@ -438,7 +437,7 @@ void Autopilot::drive(engine::World& world) {
     // What the road looks like from the driver's seat: the car's reach across it and its size.
     if (const PlayerCar* car = player->getComponent<PlayerCar>()) maxPos_ = car->maxPos;
     footprint(*player, self_.halfWidth, self_.halfLength);
-    see(world, *player, dt);
+    see(world, dt);
     plan(dt);
     fireIfLined(world, in);
 

@@ -72,7 +72,7 @@ private:
         float vz = 0;
     };
     void reset();
-    void see(engine::World& world, engine::GameObject& player, float dt);
+    void see(engine::World& world, float dt);
     void learn(float dt, float dx, float dv);
     void plan(float dt);
     void fireIfLined(engine::World& world, engine::InputState& in);
