@@ -11,9 +11,9 @@
 #include "engine/scene/world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/sprites.h"
+#include "tests/support/offscreen_render.h"
 
 #include <gtest/gtest.h>
-#include <stb_image.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -38,38 +38,16 @@ ENGINE_COMPONENT(PipelineClickProbe)
 constexpr int kW = 640, kH = 360;   // half the reference canvas: the UI scales by 0.5
 constexpr float kDt = 1.0f / 60.0f;
 
-struct Rgb { int r, g, b; };
-
-struct Picture {
-    int w = 0, h = 0;
-    std::vector<unsigned char> px;
-    Rgb at(int x, int y) const {
-        const unsigned char* p = &px[(size_t(y) * size_t(w) + size_t(x)) * 4];
-        return {p[0], p[1], p[2]};
-    }
-    Rgb at(const Vec3& screen) const { return at(int(screen.x), int(screen.y)); }
-};
+using test_support::expectNear;
+using test_support::Picture;
+using test_support::Rgb;
 
 int distance(Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
 Rgb bytes(const Color& c) { return {int(c.r * 255 + 0.5f), int(c.g * 255 + 0.5f), int(c.b * 255 + 0.5f)}; }
 
-void expectNear(Rgb got, Rgb want, int tol, const std::string& what) {
-    EXPECT_NEAR(got.r, want.r, tol) << what;
-    EXPECT_NEAR(got.g, want.g, tol) << what;
-    EXPECT_NEAR(got.b, want.b, tol) << what;
-}
-
 class RenderPipeline : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        platform_ = makeSdlPlatform();
-        PlatformConfig cfg;
-        cfg.width = kW;
-        cfg.height = kH;
-        cfg.vsync = false;
-        if (!platform_->init(cfg)) platform_.reset();
-    }
+    static void SetUpTestSuite() { platform_ = test_support::makeOffscreenPlatform(kW, kH); }
     static void TearDownTestSuite() { platform_.reset(); }
 
     void SetUp() override {
@@ -97,14 +75,7 @@ protected:
     UiRect rectOf(const std::string& path) { return object(path).getComponent<RectTransform>()->screenRect(); }
 
     Picture shoot() {
-        auto file = std::filesystem::temp_directory_path() / ("render_pipeline_" + std::to_string(::getpid()) + ".png");
-        EXPECT_TRUE(platform_->saveScreenshot(file.string()));
-        Picture p;
-        int n = 0;
-        unsigned char* data = stbi_load(file.string().c_str(), &p.w, &p.h, &n, 4);
-        if (data) p.px.assign(data, data + size_t(p.w) * size_t(p.h) * 4);
-        stbi_image_free(data);
-        std::filesystem::remove(file);
+        Picture p = test_support::readBack(*platform_, "render_pipeline");
         EXPECT_EQ(p.w, kW);
         EXPECT_EQ(p.h, kH);
         return p;

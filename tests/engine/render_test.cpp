@@ -3,13 +3,11 @@
 #include "engine/core/log.h"
 #include "engine/platform/platform.h"
 #include "engine/render/gl_shader.h"
+#include "tests/support/offscreen_render.h"
 
 #include <gtest/gtest.h>
-#include <stb_image.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 
 namespace engine {
@@ -17,28 +15,13 @@ namespace {
 
 constexpr int kW = 320, kH = 180;
 
-struct Rgb { int r, g, b; };
-
-struct Picture {
-    int w = 0, h = 0;
-    std::vector<unsigned char> px;
-    Rgb at(int x, int y) const {
-        const unsigned char* p = &px[(size_t(y) * size_t(w) + size_t(x)) * 4];
-        return {p[0], p[1], p[2]};
-    }
-};
+using test_support::expectNear;
+using test_support::Picture;
+using test_support::Rgb;
 
 class RenderTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        platform_ = makeSdlPlatform();
-        PlatformConfig cfg;
-        cfg.width = kW;
-        cfg.height = kH;
-        cfg.vsync = false;
-        if (!platform_->init(cfg)) platform_.reset();
-    }
+    static void SetUpTestSuite() { platform_ = test_support::makeOffscreenPlatform(kW, kH); }
     static void TearDownTestSuite() { platform_.reset(); }
     void SetUp() override {
         if (!platform_) GTEST_SKIP() << "no OpenGL 3.3 context offscreen on this machine";
@@ -61,15 +44,7 @@ protected:
     }
     Picture draw(const FrameData& frame) {
         platform_->render(frame);
-        auto file = std::filesystem::temp_directory_path() / ("render_test_" + std::to_string(::getpid()) + ".png");
-        EXPECT_TRUE(platform_->saveScreenshot(file.string()));
-        Picture p;
-        int n = 0;
-        unsigned char* data = stbi_load(file.string().c_str(), &p.w, &p.h, &n, 4);
-        if (data) p.px.assign(data, data + size_t(p.w) * size_t(p.h) * 4);
-        stbi_image_free(data);
-        std::filesystem::remove(file);
-        return p;
+        return test_support::readBack(*platform_, "render_test");
     }
     // Pixel of a world point seen by camera() (vertical fov 60°, square pixels).
     static glm::ivec2 project(Vec3 p) {
@@ -82,12 +57,6 @@ protected:
     MeshDesc cube_;
 };
 std::unique_ptr<Platform> RenderTest::platform_;
-
-void expectNear(Rgb got, Rgb want, int tol, const char* what) {
-    EXPECT_NEAR(got.r, want.r, tol) << what;
-    EXPECT_NEAR(got.g, want.g, tol) << what;
-    EXPECT_NEAR(got.b, want.b, tol) << what;
-}
 
 // +x is on the right of the screen when looking along +z: the left-handed frame.
 TEST_F(RenderTest, BoxAtNegativeXLandsOnTheLeft) {
