@@ -12,13 +12,12 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/sprites.h"
 #include "tests/support/offscreen_render.h"
+#include "tests/support/temp_files.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -220,9 +219,8 @@ TEST(SpriteBook, UnloadListSkipsSpritesHeldAgain) {
 
 // No way to draw: the game says why and exits with an error code instead of crashing.
 TEST(NoGlContext, TheGameSaysSoAndExitsNonZero) {
-    char pattern[] = "/tmp/oncoming-nogl-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string dir = pattern;
+    const std::string dir = test_support::makeTempDir("nogl");
+    ASSERT_FALSE(dir.empty());
     // --seconds only as a safety stop, should a window open after all.
     const std::string cmd = std::string("SDL_VIDEODRIVER=nonexistent SDL_AUDIODRIVER=dummy ") + ONCOMING_BINARY +
                             " --scene render_fixture --seconds 1 --data-dir " + dir + " 2>&1";
@@ -239,19 +237,12 @@ TEST(NoGlContext, TheGameSaysSoAndExitsNonZero) {
     EXPECT_NE(out.find("OpenGL context could not be created"), std::string::npos) << out;
 }
 
-std::string readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 TEST(CheckerTexture, CommittedFileMatchesItsGenerator) {
-    const std::string repo = std::string(ONCOMING_ASSETS_DIR) + "/..";
-    char pattern[] = "/tmp/oncoming-checker-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string out = pattern;
-    const std::string command = "python3 " + repo + "/tools/gen_checker_texture.py --out " + out;
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    EXPECT_EQ(readBytes(out + "/Checker.png"), readBytes(repo + "/assets/Textures/Checker.png"))
+    using test_support::readBytes;
+    const std::string out = test_support::makeTempDir("checker");
+    ASSERT_FALSE(out.empty());
+    ASSERT_TRUE(test_support::runGenerator("gen_checker_texture.py", out));
+    EXPECT_EQ(readBytes(out + "/Checker.png"), readBytes(std::string(ONCOMING_ASSETS_DIR) + "/Textures/Checker.png"))
         << "assets/Textures/Checker.png is stale: run tools/gen_checker_texture.py";
     std::filesystem::remove_all(out);
 }

@@ -11,6 +11,7 @@
 #include "engine/storage/files.h"
 #include "engine/storage/prefs.h"
 #include "game/progress/pref_keys.h"
+#include "tests/support/sandbox_test.h"
 
 #include <gtest/gtest.h>
 
@@ -21,26 +22,21 @@
 
 namespace game::testing {
 
-class ModeTest : public ::testing::Test {
+class ModeTest : public test_support::SandboxTest {
 protected:
     static constexpr float kDt = 1.0f / 60;
 
+    ModeTest() : SandboxTest("modes") {}
+
     void SetUp() override {
-        char pattern[] = "/tmp/oncoming-modes-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        engine::log::setQuiet(true);
-        engine::files::setDataDir(dir_);
-        ASSERT_TRUE(engine::Prefs::open(dir_ + "/prefs.db"));
-        engine::Prefs::deleteAll();
+        SandboxTest::SetUp();
+        if (HasFatalFailure()) return;
         engine::Random::seed(20240611);
         world_ = std::make_unique<engine::World>();
     }
     void TearDown() override {
         world_.reset();
-        engine::Prefs::close();
-        engine::log::setQuiet(false);
-        std::filesystem::remove_all(dir_);
+        SandboxTest::TearDown();
     }
 
     engine::World& world() { return *world_; }
@@ -91,7 +87,6 @@ protected:
         return std::fabs(x + 1.8f) < 1e-4f || std::fabs(x) < 1e-4f || std::fabs(x - 2.05f) < 1e-4f;
     }
 
-    std::string dir_;
     std::unique_ptr<engine::World> world_;
     std::unique_ptr<engine::loader::Prototype> mainProto_;
     std::vector<std::unique_ptr<engine::loader::Prototype>> protos_;

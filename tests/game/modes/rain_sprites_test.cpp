@@ -1,33 +1,24 @@
 // The committed rain overlay frames: current with their generator, and usable as an overlay
 // (mostly clear, pale streaks, three different pictures).
 #include "engine/render/image.h"
+#include "tests/support/temp_files.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace game {
 namespace {
 
-std::string readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 TEST(RainSprites, CommittedFramesMatchTheGenerator) {
-    const std::string repo = std::string(ONCOMING_ASSETS_DIR) + "/..";
-    char pattern[] = "/tmp/oncoming-rain-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string out = pattern;
-    const std::string command = "python3 " + repo + "/tools/gen_rain_sprites.py --out " + out;
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    using test_support::readBytes;
+    const std::string out = test_support::makeTempDir("rain");
+    ASSERT_FALSE(out.empty());
+    ASSERT_TRUE(test_support::runGenerator("gen_rain_sprites.py", out));
     for (int n = 1; n <= 3; ++n) {
         const std::string name = "rain" + std::to_string(n) + ".png";
-        EXPECT_EQ(readBytes(out + "/" + name), readBytes(repo + "/assets/Sprites/" + name))
+        EXPECT_EQ(readBytes(out + "/" + name), readBytes(std::string(ONCOMING_ASSETS_DIR) + "/Sprites/" + name))
             << name << " is stale: run tools/gen_rain_sprites.py";
     }
     std::filesystem::remove_all(out);

@@ -4,59 +4,38 @@
 #include "engine/core/log.h"
 #include "engine/core/resources_text.h"
 #include "engine/storage/files.h"
-#include "engine/storage/prefs.h"
+#include "tests/support/sandbox_test.h"
+#include "tests/support/temp_files.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 
 namespace game::testing {
 
-class ProgressTest : public ::testing::Test {
+class ProgressTest : public test_support::SandboxTest {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/oncoming-progress-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        savedRoot_ = engine::resources::root();
-        engine::log::setQuiet(true);
-        engine::files::setDataDir(dir_ + "/data");
-        ASSERT_TRUE(engine::Prefs::open(dir_ + "/prefs.db"));
-        engine::Prefs::deleteAll();
-    }
+    ProgressTest() : SandboxTest("progress") {}
+
     void TearDown() override {
         engine::files::injectWriteFault(engine::files::WriteFault::None);
-        engine::Prefs::close();
-        engine::resources::setRoot(savedRoot_);
-        engine::log::setQuiet(false);
-        std::filesystem::remove_all(dir_);
+        SandboxTest::TearDown();
     }
 
     std::string dataFile(const std::string& name) const { return dir_ + "/data/" + name; }
     std::string tempPath(const std::string& name) const { return dir_ + "/" + name; }
 
-    static std::string readFile(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    static std::string readFile(const std::string& path) { return test_support::readBytes(path); }
     static void writeFile(const std::string& path, const std::string& text) {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out << text;
+        test_support::writeBytes(path, text);
     }
     static std::string resource(const char* name) {
         std::optional<std::string> text = engine::resources::text(name);
         return text ? *text : std::string();
     }
 
-    std::string dir_;
-    std::string savedRoot_;
     engine::log::Capture log_;
 };
 

@@ -9,61 +9,37 @@
 #include "game/race/game_controller2.h"
 #include "game/race/gui_controller.h"
 #include "game/race/input_controller.h"
+#include "tests/support/sandbox_test.h"
+#include "tests/support/temp_files.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace game {
 namespace {
 
-std::string repoRoot() {
-    std::string assets = ONCOMING_ASSETS_DIR;
-    return assets.substr(0, assets.rfind("/assets"));
-}
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 TEST(RaceSceneAssets, CommittedFilesAreWhatTheGeneratorWrites) {
-    char pattern[] = "/tmp/oncoming-scene-gen-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string out = pattern;
-    const std::string cmd = "python3 " + repoRoot() + "/tools/gen_race_scene.py --out " + out;
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    using test_support::readBytes;
+    const std::string out = test_support::makeTempDir("scene-gen");
+    ASSERT_FALSE(out.empty());
+    ASSERT_TRUE(test_support::runGenerator("gen_race_scene.py", out));
     for (const char* file : {"scenes/universal4.json", "scenes/garage2.json", "scenes/logo.json",
                              "UI/FloatingMessage.json", "Sprites/BrokenGlass.png", "Sprites/BtnFire.png"}) {
-        EXPECT_EQ(slurp(out + "/" + file), slurp(std::string(ONCOMING_ASSETS_DIR) + "/" + file))
+        EXPECT_EQ(readBytes(out + "/" + file), readBytes(std::string(ONCOMING_ASSETS_DIR) + "/" + file))
             << file << " is stale: run tools/gen_race_scene.py and commit the output";
     }
     std::filesystem::remove_all(out);
 }
 
-class RaceSceneLoad : public ::testing::Test {
+class RaceSceneLoad : public test_support::SandboxTest {
 protected:
+    RaceSceneLoad() : SandboxTest("scene") {}
     void SetUp() override {
-        char pattern[] = "/tmp/oncoming-scene-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        engine::log::setQuiet(true);
-        engine::files::setDataDir(dir_ + "/data");
-        ASSERT_TRUE(engine::Prefs::open(dir_ + "/prefs.db"));
+        SandboxTest::SetUp();
         engine::loader::clearTemplateCache();
     }
-    void TearDown() override {
-        engine::Prefs::close();
-        engine::log::setQuiet(false);
-        std::filesystem::remove_all(dir_);
-    }
-    std::string dir_;
 };
 
 TEST_F(RaceSceneLoad, TheScenesLoadWithoutErrorsAndTheHudIsFullyWired) {

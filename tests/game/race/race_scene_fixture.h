@@ -8,12 +8,10 @@
 #include "engine/core/resources_text.h"
 #include "engine/scene/loader.h"
 #include "engine/scene/world.h"
-#include "engine/storage/files.h"
-#include "engine/storage/prefs.h"
+#include "tests/support/sandbox_test.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -74,17 +72,13 @@ inline const char* kRaceScene = R"({
   ]
 })";
 
-class RaceSceneTest : public ::testing::Test {
+class RaceSceneTest : public test_support::SandboxTest {
 protected:
+    RaceSceneTest() : SandboxTest("race") {}
+
     void SetUp() override {
-        char pattern[] = "/tmp/oncoming-race-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        savedRoot_ = engine::resources::root();
-        engine::log::setQuiet(true);
-        engine::files::setDataDir(dir_ + "/data");
-        ASSERT_TRUE(engine::Prefs::open(dir_ + "/prefs.db"));
-        engine::Prefs::deleteAll();
+        SandboxTest::SetUp();
+        if (HasFatalFailure()) return;
 
         // Sounds and sky come from the committed assets; the race's own templates from here.
         assets_ = dir_ + "/assets";
@@ -107,10 +101,7 @@ protected:
     void TearDown() override {
         world_.reset();
         engine::loader::clearTemplateCache();
-        engine::Prefs::close();
-        engine::resources::setRoot(savedRoot_);
-        engine::log::setQuiet(false);
-        std::filesystem::remove_all(dir_);
+        SandboxTest::TearDown();
     }
 
     void put(const std::string& relative, const std::string& text) {
@@ -156,7 +147,7 @@ protected:
     }
     bool shown(const std::string& path) { return object(path).activeSelf(); }
 
-    std::string dir_, assets_, savedRoot_;
+    std::string assets_;
     std::unique_ptr<engine::World> world_;
 };
 
