@@ -39,4 +39,23 @@ protected:
     engine::log::Capture log_;
 };
 
+// The fixture of one record file class (ScoresXml, UpgradesXml) and its state type.
+template <class Records, class State>
+class RecordFileTest : public ProgressTest {
+protected:
+    explicit RecordFileTest(const char* fileName) : fileName_(fileName) {}
+
+    std::string path() const { return dataFile(fileName_); }
+    // A scene load: a fresh instance reads the file.
+    Records load() {
+        Records records;
+        records.LoadOrCreate();
+        return records;
+    }
+    void install(const State& state) { writeFile(path(), Records::Serialize(state)); }
+
+private:
+    const char* fileName_;
+};
+
 } // namespace game::testing

@@ -19,16 +19,9 @@ ScoreItem signedItem(int level, int mode, int lane, float value) {
     return {level, mode, lane, value, hashOf(value)};
 }
 
-class ScoresXmlTest : public testing::ProgressTest {
+class ScoresXmlTest : public testing::RecordFileTest<ScoresXml, ScoreState> {
 protected:
-    std::string path() const { return dataFile("Scores.xml"); }
-    // A scene load: a fresh instance reads the file.
-    ScoresXml load() {
-        ScoresXml scores;
-        scores.LoadOrCreate();
-        return scores;
-    }
-    void install(const ScoreState& state) { writeFile(path(), ScoresXml::Serialize(state)); }
+    ScoresXmlTest() : RecordFileTest("Scores.xml") {}
 };
 
 TEST_F(ScoresXmlTest, WritesTheExactRecordFormat) {

@@ -12,15 +12,9 @@ UpgradeItem car(int index, int color = 0, std::string tuning = "00000000") {
     return {index, color, "11111111", std::move(tuning), 0, 0, 0};
 }
 
-class UpgradesXmlTest : public testing::ProgressTest {
+class UpgradesXmlTest : public testing::RecordFileTest<UpgradesXml, UpgradeState> {
 protected:
-    std::string path() const { return dataFile("Upgrades.xml"); }
-    UpgradesXml load() {
-        UpgradesXml upgrades;
-        upgrades.LoadOrCreate();
-        return upgrades;
-    }
-    void install(const UpgradeState& state) { writeFile(path(), UpgradesXml::Serialize(state)); }
+    UpgradesXmlTest() : RecordFileTest("Upgrades.xml") {}
 };
 
 TEST_F(UpgradesXmlTest, WritesTheExactRecordFormat) {
