@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/platform/platform.h"
+#include "engine/scene/loader.h"
 #include "engine/scene/world.h"
 #include "engine/storage/files.h"
 #include "engine/storage/prefs.h"
@@ -131,6 +132,21 @@ void BM_RaceSceneLoad(benchmark::State& state) {
     state.counters["objects"] = double(race.world.objectCount());
 }
 BENCHMARK(BM_RaceSceneLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same with nothing read yet: every template file (car, road blocks, traffic, modes) is
+// read and parsed again, as at the first race after starting the game.
+void BM_RaceSceneLoadCold(benchmark::State& state) {
+    RaceData data(1, 0, 1, 0);
+    Race race;
+    if (!race.load()) { state.SkipWithError("the race scene did not load"); return; }
+    race.frame();
+    for (auto _ : state) {
+        loader::clearTemplateCache();
+        race.world.loadSceneNow("universal4");
+        race.world.frame(1.0f / 60);
+    }
+}
+BENCHMARK(BM_RaceSceneLoadCold)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 Platform* offscreen() {
     static std::unique_ptr<Platform> p = [] {
