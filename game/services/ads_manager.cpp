@@ -1,24 +1,15 @@
 #include "game/services/ads_manager.h"
 
 #include "engine/scene/registry.h"
-#include "engine/scene/world.h"
+#include "game/core/single_instance.h"
 
 namespace game {
 
 engine::Ref<AdsManager> AdsManager::Instance;
 
-void AdsManager::awake() {
-    if (Instance && Instance.get() != this) {
-        world().destroy(&gameObject());
-        return;
-    }
-    Instance.reset(this);
-    world().dontDestroyOnLoad(&gameObject());
-}
+void AdsManager::awake() { ClaimInstance(Instance, *this); }
 
-void AdsManager::onDestroy() {
-    if (Instance.get() == this) Instance.reset();
-}
+void AdsManager::onDestroy() { ReleaseInstance(Instance, *this); }
 
 void AdsManager::ShowAds() { ++adsRequested; }
 

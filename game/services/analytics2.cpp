@@ -2,24 +2,15 @@
 
 #include "engine/core/log.h"
 #include "engine/scene/registry.h"
-#include "engine/scene/world.h"
+#include "game/core/single_instance.h"
 
 namespace game {
 
 engine::Ref<Analytics2> Analytics2::Instance;
 
-void Analytics2::awake() {
-    if (Instance && Instance.get() != this) {
-        world().destroy(&gameObject());
-        return;
-    }
-    Instance.reset(this);
-    world().dontDestroyOnLoad(&gameObject());
-}
+void Analytics2::awake() { ClaimInstance(Instance, *this); }
 
-void Analytics2::onDestroy() {
-    if (Instance.get() == this) Instance.reset();
-}
+void Analytics2::onDestroy() { ReleaseInstance(Instance, *this); }
 
 void Analytics2::LevelRestarted(const std::string& sceneName) {
     engine::log::info("ANALYTICS", "RestartLevel level=" + sceneName);
