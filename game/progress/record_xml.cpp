@@ -85,6 +85,14 @@ pugi::xml_node ParseList(pugi::xml_document& doc, std::string_view text, const c
     return list;
 }
 
+void AppendInt(pugi::xml_node& node, const char* name, int value) {
+    node.append_attribute(name).set_value(std::to_string(value).c_str());
+}
+
+void AppendString(pugi::xml_node& node, const char* name, const std::optional<std::string>& value) {
+    if (value) node.append_attribute(name).set_value(value->c_str());
+}
+
 std::optional<int> IntAttribute(const pugi::xml_node& node, const char* name, int fallback) {
     pugi::xml_attribute attr = node.attribute(name);
     if (!attr) return fallback;

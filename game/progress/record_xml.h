@@ -66,6 +66,11 @@ std::string ToText(const pugi::xml_document& doc);
 pugi::xml_node ParseList(pugi::xml_document& doc, std::string_view text, const char* listName,
                          std::string& why);
 
+// Writers of the attributes the readers below read back.
+void AppendInt(pugi::xml_node& node, const char* name, int value);
+// An absent value writes no attribute.
+void AppendString(pugi::xml_node& node, const char* name, const std::optional<std::string>& value);
+
 // An int attribute: absent gives `fallback`; present but not a number gives nullopt.
 std::optional<int> IntAttribute(const pugi::xml_node& node, const char* name, int fallback = 0);
 

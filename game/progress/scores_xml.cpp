@@ -73,11 +73,11 @@ std::string ScoresXml::Serialize(const ScoreState& state) {
     pugi::xml_node list = record_xml::NewDocument(doc, "Scores");
     for (const ScoreItem& item : state.Scores) {
         pugi::xml_node node = list.append_child("Score");
-        node.append_attribute("game_level").set_value(std::to_string(item.GameLevel).c_str());
-        node.append_attribute("game_mode").set_value(std::to_string(item.GameMode).c_str());
-        node.append_attribute("game_lane").set_value(std::to_string(item.GameLane).c_str());
+        record_xml::AppendInt(node, "game_level", item.GameLevel);
+        record_xml::AppendInt(node, "game_mode", item.GameMode);
+        record_xml::AppendInt(node, "game_lane", item.GameLane);
         node.append_attribute("score_value").set_value(record_text::FloatText(item.ScoreValue).c_str());
-        if (item.ScoreId) node.append_attribute("score_id").set_value(item.ScoreId->c_str());
+        record_xml::AppendString(node, "score_id", item.ScoreId);
     }
     return record_xml::ToText(doc);
 }

@@ -120,15 +120,13 @@ std::string UpgradesXml::Serialize(const UpgradeState& state) {
     pugi::xml_node list = record_xml::NewDocument(doc, "Upgrades");
     for (const UpgradeItem& item : state.Upgrades) {
         pugi::xml_node node = list.append_child("Upgrade");
-        node.append_attribute("car_index").set_value(std::to_string(item.CarIndex).c_str());
-        node.append_attribute("car_color").set_value(std::to_string(item.CarColor).c_str());
-        if (item.InstalledUpgrades)
-            node.append_attribute("installed_upgrades").set_value(item.InstalledUpgrades->c_str());
-        if (item.InstalledTuning)
-            node.append_attribute("installed_tuning").set_value(item.InstalledTuning->c_str());
-        node.append_attribute("cur_acceleration").set_value(std::to_string(item.Acceleration).c_str());
-        node.append_attribute("cur_braking").set_value(std::to_string(item.Braking).c_str());
-        node.append_attribute("cur_handling").set_value(std::to_string(item.Handling).c_str());
+        record_xml::AppendInt(node, "car_index", item.CarIndex);
+        record_xml::AppendInt(node, "car_color", item.CarColor);
+        record_xml::AppendString(node, "installed_upgrades", item.InstalledUpgrades);
+        record_xml::AppendString(node, "installed_tuning", item.InstalledTuning);
+        record_xml::AppendInt(node, "cur_acceleration", item.Acceleration);
+        record_xml::AppendInt(node, "cur_braking", item.Braking);
+        record_xml::AppendInt(node, "cur_handling", item.Handling);
     }
     return record_xml::ToText(doc);
 }
