@@ -15,7 +15,7 @@ namespace {
 class Spinner : public Component {
 public:
     float speed = 30;
-    void update() override { transform().setLocalRotation(transform().localRotation() * math::euler(0, speed * world().deltaTime(), 0)); }
+    void update() override { transform().rotate(Vec3(0, 1, 0), speed * world().deltaTime()); }
     static void describe(TypeBuilder<Spinner>& t) { t.field("speed", &Spinner::speed); }
 };
 ENGINE_COMPONENT(Spinner)
