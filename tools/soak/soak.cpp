@@ -111,6 +111,8 @@ int main(int argc, char** argv) {
     std::map<RunChoice, std::set<size_t>> objectsAfterLoad;   // per choice: every count seen
     size_t firstObjects = 0, lastObjects = 0;
     size_t firstCoroutines = 0, lastCoroutines = 0;
+    RunChoice firstChoice{};
+    int firstChoiceLoads = 0;
     {
         World world;
         world.setPlatform(platform.get());
@@ -131,9 +133,13 @@ int main(int argc, char** argv) {
             if (!main) { ++failedLoads; break; }
             const size_t objects = world.objectCount();
             objectsAfterLoad[choice].insert(objects);
-            if (runs == 1) { firstObjects = objects; firstCoroutines = world.runningCoroutines(); }
-            lastObjects = objects;
-            lastCoroutines = world.runningCoroutines();
+            // Start and end are compared on the first run's choice, each time it comes round.
+            if (runs == 1) { firstChoice = choice; firstObjects = objects; firstCoroutines = world.runningCoroutines(); }
+            if (!(choice < firstChoice) && !(firstChoice < choice)) {
+                lastObjects = objects;
+                lastCoroutines = world.runningCoroutines();
+                ++firstChoiceLoads;
+            }
 
             const double runStart = world.time().time;
             int overFrames = 0;
@@ -167,8 +173,9 @@ int main(int argc, char** argv) {
                 seconds, wall, frames, runs, runOvers);
     std::printf("memory: first minute peak %.1f MB, peak %.1f MB (VmHWM %.1f MB), final %.1f MB\n",
                 firstMinutePeakKb / 1024.0, peakKb / 1024.0, hwmKb / 1024.0, finalKb / 1024.0);
-    std::printf("objects after the race load: first %zu, last %zu; timed sequences first %zu, last %zu\n",
-                firstObjects, lastObjects, firstCoroutines, lastCoroutines);
+    std::printf("objects right after the race load (%s, loaded %d times): first %zu, last %zu; "
+                "timed sequences first %zu, last %zu\n",
+                firstChoice.text().c_str(), firstChoiceLoads, firstObjects, lastObjects, firstCoroutines, lastCoroutines);
     bool drift = false;
     for (const auto& [choice, counts] : objectsAfterLoad) {
         if (counts.size() == 1) continue;
@@ -188,6 +195,7 @@ int main(int argc, char** argv) {
         std::printf("  %dx %s\n", n, line.c_str());
     }
     const bool grew = finalKb > firstMinutePeakKb + 5 * 1024;
+    drift = drift || firstObjects != lastObjects;
     std::printf("result: memory %s, objects %s%s\n", grew ? "GREW" : "flat", drift ? "DRIFTED" : "constant",
                 failedLoads ? ", a race scene failed to load" : "");
     if (ownDir) {
