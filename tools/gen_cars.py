@@ -7,17 +7,17 @@ Run with --check to verify that the committed files match this script (the tests
 
 Engine component and field names are gathered in COMPONENTS so a rename is one edit.
 """
-import argparse
 import json
 import os
 import sys
+
+from gen_common import mesh_renderer, node, part as placed_part, rgba, run
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT_DIR = os.path.join(ROOT, "assets", "Cars")
 
 # Engine-side names, in one place.
 COMPONENTS = {
-    "renderer": "MeshRenderer",
     "box_collider": "BoxCollider",
     "rigidbody": "Rigidbody",
     "audio": "AudioSource",
@@ -26,47 +26,6 @@ CLIP_CRASH = "Sounds/crash"
 CLIP_ENGINE = "Sounds/engine"
 CLIP_BRAKE = "Sounds/brake"
 BLOB_TEXTURE = "builtin:blob"
-
-
-def rgba(hex_text, a=1.0):
-    h = hex_text.lstrip("#")
-    return [round(int(h[i:i + 2], 16) / 255.0, 3) for i in (0, 2, 4)] + [a]
-
-
-def renderer(shape, size, color, offset=None, axis=None, segments=None, unlit=False,
-             transparent=False, texture=None):
-    mesh = {"primitive": shape, "size": [round(v, 3) for v in size]}
-    if offset:
-        mesh["offset"] = [round(v, 3) for v in offset]
-    if axis is not None:
-        mesh["axis"] = axis
-    if segments is not None:
-        mesh["segments"] = segments
-    material = {"color": color}
-    if unlit:
-        material["unlit"] = True
-    if transparent:
-        material["transparent"] = True
-    if texture:
-        material["texture"] = texture
-    return {"type": COMPONENTS["renderer"], "mesh": mesh, "material": material}
-
-
-def obj(name, position=(0, 0, 0), components=None, children=None, tag=None, rotation=None,
-        active=None):
-    o = {"name": name}
-    if tag:
-        o["tag"] = tag
-    if active is not None:
-        o["active"] = active
-    o["position"] = [round(v, 3) for v in position]
-    if rotation:
-        o["rotation"] = list(rotation)
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    return o
 
 
 # The race modes light the scene brightly (ambient up to 1.5 plus the sun): paint is mixed darker
@@ -134,18 +93,19 @@ ROAD_HALF_WIDTH = 4.05  # the asphalt edge lines sit at ±4.1; maxPos keeps the 
 
 
 def wheel(name, x, z, r, width, hub=True):
-    return obj(name, (x, r, z), components=[
-        renderer("Cylinder", (2 * r, width, 2 * r), TYRE, axis=0, segments=10),
+    return node(name, (x, r, z), components=[
+        mesh_renderer("Cylinder", (2 * r, width, 2 * r), TYRE, axis=0, segments=10),
         {"type": "WheelAttachmentPoint", "rotation": [1, 0, 0]},
     ], children=[
         # The off-centre hub makes the spin visible on a flat-shaded tyre.
-        obj("Hub", (0, 0, 0), components=[
-            renderer("Box", (width + 0.02, r * 0.9, r * 0.35), RIM)]),
+        node("Hub", (0, 0, 0), components=[
+            mesh_renderer("Box", (width + 0.02, r * 0.9, r * 0.35), RIM)]),
     ] if hub else None)
 
 
 def part(name, shape, size, color, offset, rotation=None, **kw):
-    return obj(name, (0, 0, 0), rotation=rotation, components=[renderer(shape, size, color, offset=offset, **kw)])
+    # Car parts sit at the parent's origin; the mesh offset places them.
+    return placed_part(name, shape, size, (0, 0, 0), color, rotation=rotation, offset=offset, **kw)
 
 
 def body_parts(c):
@@ -222,14 +182,14 @@ def body_parts(c):
             parts.append(part("Track" + side, "Box", (tw, 0.8, L + 0.3), DARK, (x, 0.4, 0)))
         parts.append(part("Deck", "Box", (W + 0.1, 0.1, L + 0.1), col, (0, 0.85, 0)))
         parts.append(part("EngineGrille", "Box", (W * 0.5, 0.05, 1.3), DARK, (0, top + 0.02, -L / 2 + 0.9)))
-        parts.append(obj("Turret", (0, top, -0.3), components=[
-            renderer("Box", (1.9, 0.6, 2.4), col, offset=(0, 0.3, 0)),
+        parts.append(node("Turret", (0, top, -0.3), components=[
+            mesh_renderer("Box", (1.9, 0.6, 2.4), col, offset=(0, 0.3, 0)),
         ], children=[
-            obj("Cupola", (0, 0, 0), components=[
-                renderer("Cylinder", (0.9, 0.25, 0.9), col, offset=(0.0, 0.72, -0.4), segments=8)]),
-            obj("Barrel", (0, 0.35, 1.2), components=[
-                renderer("Cylinder", (0.22, 2.6, 0.22), col, offset=(0, 0, 1.3), axis=2, segments=8)],
-                children=[obj("CannonHole", (0, 0, 2.65))]),
+            node("Cupola", (0, 0, 0), components=[
+                mesh_renderer("Cylinder", (0.9, 0.25, 0.9), col, offset=(0.0, 0.72, -0.4), segments=8)]),
+            node("Barrel", (0, 0.35, 1.2), components=[
+                mesh_renderer("Cylinder", (0.22, 2.6, 0.22), col, offset=(0, 0, 1.3), axis=2, segments=8)],
+                children=[node("CannonHole", (0, 0, 2.65))]),
         ]))
     # Lights: a tail-light bar always on (the rear reads at night too), brake lights over it while
     # braking, headlight lenses at the front.
@@ -239,16 +199,16 @@ def body_parts(c):
         lamp_y = clear + 0.35
     parts.append(part("TailLights", "Box", (W * 0.9, 0.12, 0.03), TAIL, (0, lamp_y, bar_z), unlit=True))
     for side, x in (("L", -W / 2 + 0.25), ("R", W / 2 - 0.25)):
-        parts.append(obj("StopLight" + side, (x, lamp_y, -L / 2 - 0.03), active=False, components=[
-            renderer("Box", (0.38, 0.16, 0.04), STOP, unlit=True)]))
-        parts.append(obj("Lamp" + side, (x, lamp_y, L / 2 + 0.01), components=[
-            renderer("Box", (0.32, 0.14, 0.04), LAMP, unlit=True)]))
+        parts.append(node("StopLight" + side, (x, lamp_y, -L / 2 - 0.03), active=False, components=[
+            mesh_renderer("Box", (0.38, 0.16, 0.04), STOP, unlit=True)]))
+        parts.append(node("Lamp" + side, (x, lamp_y, L / 2 + 0.01), components=[
+            mesh_renderer("Box", (0.32, 0.14, 0.04), LAMP, unlit=True)]))
     driver_y = top + (c["cabin"][1] * 0.55 if c["cabin"] else 0.55)
     driver_z = c["cabin"][2] + 0.2 if c["cabin"] else -0.3
     if c["style"] == "truck":
         driver_z = c["cabin"][2]
-    parts.append(obj("HeadLights", (0, lamp_y, L / 2 + 0.05)))
-    parts.append(obj("DriverPos", (-W * 0.22, driver_y, driver_z), tag="DriverPos"))
+    parts.append(node("HeadLights", (0, lamp_y, L / 2 + 0.05)))
+    parts.append(node("DriverPos", (-W * 0.22, driver_y, driver_z), tag="DriverPos"))
     return parts
 
 
@@ -299,7 +259,7 @@ def car_template(c):
         "cam2Distance": c["cam"][0],
         "cam2Height": c["cam"][1],
     }
-    return obj(c["name"], tag="Player", components=[
+    return node(c["name"], tag="Player", components=[
         player,
         {"type": COMPONENTS["audio"], "clip": CLIP_CRASH, "volume": 0.9, "loop": False,
          "playOnAwake": False},
@@ -307,15 +267,15 @@ def car_template(c):
          "size": [round(W, 3), round(total_h, 3), round(L, 3)]},
         {"type": COMPONENTS["rigidbody"], "isKinematic": False},
     ], children=[
-        obj("Body", components=None, children=body_parts(c)),
-        obj("FrontWheels", children=front),
-        obj("RearWheels", children=rear),
-        obj("Shadow", (0, 0.02, 0), components=[
-            renderer("Plane", (W + 0.8, 1, L + 0.9), [0, 0, 0, 0.55], transparent=True,
-                     texture=BLOB_TEXTURE)]),
-        obj("CoM", (0, clear + H / 2, 0)),
+        node("Body", components=None, children=body_parts(c)),
+        node("FrontWheels", children=front),
+        node("RearWheels", children=rear),
+        node("Shadow", (0, 0.02, 0), components=[
+            mesh_renderer("Plane", (W + 0.8, 1, L + 0.9), [0, 0, 0, 0.55], transparent=True,
+                          texture=BLOB_TEXTURE)]),
+        node("CoM", (0, clear + H / 2, 0)),
         # The tuning root: the garage's part choice and performance values hang here.
-        obj("Tuning", tag="Tuning", components=[{
+        node("Tuning", tag="Tuning", components=[{
             "type": "Upgrades", "carIndex": c["real"], "veryLowSpeed": c["low"],
             "speedUp": c["speedUp"], "curSpeed": c["maxSpeed"], "curHandling": c["handling"],
             "curBraking": c["braking"]}]),
@@ -330,31 +290,7 @@ def render_all():
 
 
 def main():
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("--check", action="store_true", help="compare with the committed files")
-    ap.add_argument("--out", default=OUT_DIR)
-    args = ap.parse_args()
-    files = render_all()
-    if args.check:
-        stale = []
-        for name, text in files.items():
-            path = os.path.join(args.out, name)
-            try:
-                with open(path, encoding="utf-8") as f:
-                    if f.read() != text:
-                        stale.append(name)
-            except OSError:
-                stale.append(name)
-        if stale:
-            print("out of date (run tools/gen_cars.py): " + ", ".join(stale))
-            return 1
-        return 0
-    os.makedirs(args.out, exist_ok=True)
-    for name, text in files.items():
-        with open(os.path.join(args.out, name), "w", encoding="utf-8") as f:
-            f.write(text)
-    print("wrote %d car templates to %s" % (len(files), args.out))
-    return 0
+    return run(__doc__, OUT_DIR, render_all)
 
 
 if __name__ == "__main__":

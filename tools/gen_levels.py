@@ -14,12 +14,13 @@ name three different blocks; `check_tables` enforces it and the tests repeat the
 
 Run with --check to verify that the committed files match this script (the tests do).
 """
-import argparse
 import itertools
 import json
 import os
 import random
 import sys
+
+from gen_common import node, part, rgba as common_rgba, run
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT_DIR = os.path.join(ROOT, "assets", "Levels")
@@ -35,39 +36,7 @@ SHADE = 0.7
 
 
 def rgba(hex_text, a=1.0, glow=False):
-    h = hex_text.lstrip("#")
-    k = 1.0 if glow else SHADE
-    return [round(int(h[i:i + 2], 16) / 255.0 * k, 3) for i in (0, 2, 4)] + [a]
-
-
-def r3(v):
-    return [round(x, 3) for x in v]
-
-
-def mesh(shape, size, color, axis=None, unlit=False, transparent=False):
-    m = {"primitive": shape, "size": r3(size)}
-    if axis is not None:
-        m["axis"] = axis
-    mat = {"color": color}
-    if unlit:
-        mat["unlit"] = True
-    if transparent:
-        mat["transparent"] = True
-    return {"type": "MeshRenderer", "mesh": m, "material": mat}
-
-
-def node(name, position=(0, 0, 0), components=None, children=None, tag=None, rotation=None):
-    o = {"name": name}
-    if tag:
-        o["tag"] = tag
-    o["position"] = r3(position)
-    if rotation:
-        o["rotation"] = list(rotation)
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    return o
+    return common_rgba(hex_text, a, 1.0 if glow else SHADE)
 
 
 class Parts:
@@ -77,25 +46,24 @@ class Parts:
         self.items = []
         self.count = {}
 
-    def add(self, name, shape, size, pos, color, **kw):
+    def unique(self, name):
         n = self.count.get(name, 0)
         self.count[name] = n + 1
-        self.items.append(node(name if n == 0 else "%s%d" % (name, n), pos,
-                               [mesh(shape, size, color, **{k: v for k, v in kw.items() if k != "rotation"})],
-                               rotation=kw.get("rotation")))
+        return name if n == 0 else "%s%d" % (name, n)
+
+    def add(self, name, shape, size, pos, color, **kw):
+        self.items.append(part(self.unique(name), shape, size, pos, color, **kw))
 
     def group(self, name, pos, children):
-        n = self.count.get(name, 0)
-        self.count[name] = n + 1
-        self.items.append(node(name if n == 0 else "%s%d" % (name, n), pos, children=children))
+        self.items.append(node(self.unique(name), pos, children=children))
 
 
 def piece(name, shape, size, pos, color, night=None, **kw):
     """One primitive; `night` names the material it wears in the night mode (lit windows)."""
-    comps = [mesh(shape, size, color, **kw)]
+    o = part(name, shape, size, pos, color, **kw)
     if night:
-        comps.append({"type": "MaterialChange", "nightMaterial": night})
-    return node(name, pos, comps)
+        o["components"].append({"type": "MaterialChange", "nightMaterial": night})
+    return o
 
 
 # --- the road, shared by both levels -------------------------------------------------------
@@ -629,29 +597,7 @@ def render_all():
 
 
 def main():
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("--check", action="store_true", help="compare with the committed files instead of writing")
-    ap.add_argument("--out", default=OUT_DIR)
-    args = ap.parse_args()
-    files = render_all()
-    stale = []
-    for name, text in files.items():
-        path = os.path.join(args.out, name)
-        if args.check:
-            try:
-                with open(path) as f:
-                    if f.read() != text:
-                        stale.append(name)
-            except OSError:
-                stale.append(name)
-        else:
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "w") as f:
-                f.write(text)
-    if stale:
-        print("stale: " + ", ".join(stale) + " (run tools/gen_levels.py)", file=sys.stderr)
-        return 1
-    return 0
+    return run(__doc__, OUT_DIR, render_all)
 
 
 if __name__ == "__main__":

@@ -11,10 +11,11 @@ and the off-screen remover on the longest body part.
 
 Run with --check to verify that the committed files match this script (the tests do).
 """
-import argparse
 import json
 import os
 import sys
+
+from gen_common import mesh_renderer, node, part, r3, rgba, run
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT_DIR = os.path.join(ROOT, "assets", "Traffic")
@@ -23,52 +24,6 @@ BLOB_TEXTURE = "builtin:blob"
 
 # Lane centres the spawner uses (left half x < 0, right half x > 0).
 SPAWN_X = (-3.1, -1.1, 1.1, 3.1)
-
-
-def rgba(hex_text, a=1.0):
-    h = hex_text.lstrip("#")
-    return [round(int(h[i:i + 2], 16) / 255.0, 3) for i in (0, 2, 4)] + [a]
-
-
-def r3(v):
-    return [round(x, 3) for x in v]
-
-
-def mesh(shape, size, color, offset=None, axis=None, unlit=False, transparent=False, texture=None):
-    m = {"primitive": shape, "size": r3(size)}
-    if offset:
-        m["offset"] = r3(offset)
-    if axis is not None:
-        m["axis"] = axis
-    mat = {"color": color}
-    if unlit:
-        mat["unlit"] = True
-    if transparent:
-        mat["transparent"] = True
-    if texture:
-        mat["texture"] = texture
-    return {"type": "MeshRenderer", "mesh": m, "material": mat}
-
-
-def node(name, position=(0, 0, 0), components=None, children=None, tag=None, rotation=None, active=None):
-    o = {"name": name}
-    if tag:
-        o["tag"] = tag
-    if active is not None:
-        o["active"] = active
-    o["position"] = r3(position)
-    if rotation:
-        o["rotation"] = list(rotation)
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    return o
-
-
-def part(name, shape, size, pos, color, rotation=None, **kw):
-    return node(name, pos, [mesh(shape, size, color, **kw)], rotation=rotation)
-
 
 GLASS = rgba("#26313f")
 TYRE = rgba("#161616")
@@ -84,7 +39,7 @@ BEAM = [1.0, 0.95, 0.75, 0.22]
 
 def wheel(name, x, z, radius, width):
     # A cylinder along x, so it spins about the template's wheelDirection (1, 0, 0).
-    return node(name, (x, radius, z), [mesh("Cylinder", (radius * 2, width, radius * 2), TYRE, axis=0)])
+    return node(name, (x, radius, z), [mesh_renderer("Cylinder", (radius * 2, width, radius * 2), TYRE, axis=0)])
 
 
 class Car:
@@ -157,8 +112,8 @@ def template(c):
         body,
         node("Wheels", children=wheels),
         lamps(c),
-        node("Shadow", (0, 0.02, 0), [mesh("Plane", (W + 0.7, 1, L + 0.9), [0, 0, 0, 0.6], transparent=True,
-                                           texture=BLOB_TEXTURE)]),
+        node("Shadow", (0, 0.02, 0), [mesh_renderer("Plane", (W + 0.7, 1, L + 0.9), [0, 0, 0, 0.6],
+                                                    transparent=True, texture=BLOB_TEXTURE)]),
         # The nose trigger: reaches a few metres ahead in the car's own lane only. Its own
         # kinematic body keeps its trigger calls on this object, away from the close-pass count.
         node("Safety", (0, 0.8, -L / 2 - 3.0), [
@@ -352,29 +307,7 @@ def render_all():
 
 
 def main():
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("--check", action="store_true", help="compare with the committed files instead of writing")
-    ap.add_argument("--out", default=OUT_DIR)
-    args = ap.parse_args()
-    files = render_all()
-    stale = []
-    for name, text in files.items():
-        path = os.path.join(args.out, name)
-        if args.check:
-            try:
-                with open(path) as f:
-                    if f.read() != text:
-                        stale.append(name)
-            except OSError:
-                stale.append(name)
-        else:
-            os.makedirs(args.out, exist_ok=True)
-            with open(path, "w") as f:
-                f.write(text)
-    if stale:
-        print("stale: " + ", ".join(stale) + " (run tools/gen_traffic.py)", file=sys.stderr)
-        return 1
-    return 0
+    return run(__doc__, OUT_DIR, render_all)
 
 
 if __name__ == "__main__":
