@@ -4,11 +4,12 @@
 The render fixture scene puts it on a box, so a picture shows at a glance whether textures,
 their coordinates and their repeat work: a smeared or single-colour face means they do not.
 
-Usage: tools/gen_checker_texture.py [--out DIR]   (default: assets/Textures next to this tool)
+Usage: tools/gen_checker_texture.py [--check] [--out DIR]   (default: assets/Textures next to this tool)
 """
-import argparse
 import os
+import sys
 
+from gen_common import run
 from pngwrite import rgba_png
 
 SIZE = 64
@@ -29,13 +30,9 @@ def pixels():
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--out", default=os.path.join(here, "..", "assets", "Textures"))
-    args = parser.parse_args()
-    os.makedirs(args.out, exist_ok=True)
-    with open(os.path.join(args.out, "Checker.png"), "wb") as f:
-        f.write(rgba_png(SIZE, SIZE, pixels()))
+    return run(__doc__, os.path.join(here, "..", "assets", "Textures"),
+               lambda: {"Checker.png": rgba_png(SIZE, SIZE, pixels())})
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

@@ -9,15 +9,16 @@ edge of the screen, so a wider phone (19.5:9) only adds space between the groups
 RectTransform convention: anchors and pivot in 0..1 with (0, 0) the lower-left corner of the
 parent, anchoredPosition from the anchor to the pivot in reference pixels, y up.
 
-    python3 tools/gen_race_scene.py [--out DIR]     (DIR defaults to the repository's assets/)
+    python3 tools/gen_race_scene.py [--check] [--out DIR]     (DIR defaults to the repository's assets/)
 """
-import argparse
 import json
 import math
 import os
 import random
-import struct
-import zlib
+import sys
+
+from gen_common import run
+from pngwrite import rgba_png
 
 CAR_TEMPLATES = ["Hatch", "Compact", "Sedan", "Coupe", "Jeep", "Roadster", "Super",
                  "Limousine", "Chief", "Volga", "Tank", "Truck"]
@@ -295,12 +296,9 @@ def floating_message():
 # --- broken glass sprite ------------------------------------------------------------------------
 
 def png(width, height, pixels):
-    raw = b"".join(b"\x00" + bytes(pixels[y * width * 4:(y + 1) * width * 4]) for y in range(height))
-    def chunk(kind, data):
-        c = kind + data
-        return struct.pack(">I", len(data)) + c + struct.pack(">I", zlib.crc32(c) & 0xffffffff)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-            + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+    """RGBA `pixels` (rows top to bottom, no filter bytes) as a PNG file."""
+    row = width * 4
+    return rgba_png(width, height, b"".join(b"\x00" + bytes(pixels[y * row:(y + 1) * row]) for y in range(height)))
 
 
 def broken_glass(width=320, height=180):
@@ -401,29 +399,24 @@ def fire_button(size=128):
     return png(size, size, px)
 
 
-def write(path, data):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    mode = "wb" if isinstance(data, bytes) else "w"
-    with open(path, mode) as f:
-        f.write(data)
-
-
 def dump(o):
     return json.dumps(o, indent=1, ensure_ascii=False) + "\n"
 
 
+def render_all():
+    return {
+        "scenes/universal4.json": dump(scene()),
+        "scenes/garage2.json": dump(garage_scene()),
+        "scenes/logo.json": dump(logo_scene()),
+        "UI/FloatingMessage.json": dump(floating_message()),
+        "Sprites/BrokenGlass.png": broken_glass(),
+        "Sprites/BtnFire.png": fire_button(),
+    }
+
+
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--out", default=os.path.join(here, "..", "assets"))
-    out = ap.parse_args().out
-    write(os.path.join(out, "scenes", "universal4.json"), dump(scene()))
-    write(os.path.join(out, "scenes", "garage2.json"), dump(garage_scene()))
-    write(os.path.join(out, "scenes", "logo.json"), dump(logo_scene()))
-    write(os.path.join(out, "UI", "FloatingMessage.json"), dump(floating_message()))
-    write(os.path.join(out, "Sprites", "BrokenGlass.png"), broken_glass())
-    write(os.path.join(out, "Sprites", "BtnFire.png"), fire_button())
+    return run(__doc__, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets"), render_all)
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

@@ -5,12 +5,13 @@ Each frame is a transparent picture with thin, slanted, pale streaks. The rain m
 frames in turn every 0.1 s over the whole screen, so each frame draws its own set of streaks
 (a fixed seed per frame keeps the output byte-identical from run to run).
 
-Usage: tools/gen_rain_sprites.py [--out DIR]   (default: assets/Sprites next to this tool)
+Usage: tools/gen_rain_sprites.py [--check] [--out DIR]   (default: assets/Sprites next to this tool)
 """
-import argparse
 import math
 import os
+import sys
 
+from gen_common import run
 from pngwrite import rgba_png
 
 WIDTH, HEIGHT = 640, 360          # stretched over the 1280x720 canvas: 2 px wide streaks
@@ -74,14 +75,9 @@ def frame_pixels(seed):
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--out", default=os.path.join(here, "..", "assets", "Sprites"))
-    args = parser.parse_args()
-    os.makedirs(args.out, exist_ok=True)
-    for n in (1, 2, 3):
-        with open(os.path.join(args.out, "rain%d.png" % n), "wb") as f:
-            f.write(rgba_png(WIDTH, HEIGHT, frame_pixels(0x5241494E + n)))
+    return run(__doc__, os.path.join(here, "..", "assets", "Sprites"),
+               lambda: {"rain%d.png" % n: rgba_png(WIDTH, HEIGHT, frame_pixels(0x5241494E + n)) for n in (1, 2, 3)})
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

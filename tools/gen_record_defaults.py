@@ -6,6 +6,9 @@ RecordDefaults.CommittedTextsMatchTheCode fails until the output is committed.""
 import hashlib
 import pathlib
 import re
+import sys
+
+from gen_common import run
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 
@@ -51,12 +54,13 @@ def upgrades_text():
     return "".join(lines)
 
 
+def render_all():
+    return {"Scores.txt": scores_text(), "Upgrades.txt": upgrades_text()}
+
+
 def main():
-    out = ROOT / "assets/Text"
-    out.mkdir(parents=True, exist_ok=True)
-    (out / "Scores.txt").write_text(scores_text(), encoding="utf-8", newline="\n")
-    (out / "Upgrades.txt").write_text(upgrades_text(), encoding="utf-8", newline="\n")
+    return run(__doc__, str(ROOT / "assets/Text"), render_all)
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())
