@@ -63,7 +63,7 @@ TEST_P(AutopilotDrive, EveryCarDrivesThroughTraffic) {
     Autopilot pilot;
     float topSpeed = 0;
     PlayerCar* car = nullptr;
-    for (int frame = 0; frame < 30 * 60 && !game->isGameOver; ++frame) {
+    for (int frame = 0; frame < 60 * 60 && !game->isGameOver; ++frame) {
         pilot.drive(world);
         world.frame(1.0f / 60);
         if (!car)
