@@ -1,4 +1,4 @@
-// Every car template driven by the autopilot through the race scene for half a minute: the car
+// Every car template driven by the autopilot through the race scene for a minute: the car
 // moves, the HUD shows its speed, the distance adds up, it keeps clear of the traffic driving
 // its way, and the run ends cleanly. The same run
 // through the command line ends with the one summary line.
