@@ -2,6 +2,7 @@
 // load, and offscreen frames at 1280×720 in the city by day, at night and in retro. The player
 // gets lives enough never to run over, and the autopilot drives as in the headless runner.
 // The offscreen views need SDL_VIDEODRIVER=offscreen (set here unless already set).
+#include "bench/offscreen.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/platform/platform.h"
@@ -148,15 +149,9 @@ void BM_RaceSceneLoadCold(benchmark::State& state) {
 }
 BENCHMARK(BM_RaceSceneLoadCold)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// One window for this file's benchmarks, made on first use.
 Platform* offscreen() {
-    static std::unique_ptr<Platform> p = [] {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        auto made = makeSdlPlatform();
-        PlatformConfig cfg;
-        cfg.vsync = false;
-        if (!made->init(cfg)) made.reset();
-        return made;
-    }();
+    static std::unique_ptr<Platform> p = bench::makeOffscreenPlatform();
     return p.get();
 }
 

@@ -1,6 +1,7 @@
 // Offscreen frame cost on this machine's GL (Mesa llvmpipe here): a busy night road of 300
 // box meshes, 8 point/spot lights, fog, a starry sky, 40 UI images and 20 labels at 1280×720.
 // Run with SDL_VIDEODRIVER=offscreen.
+#include "bench/offscreen.h"
 #include "engine/platform/platform.h"
 #include "engine/render/text_atlas.h"
 
@@ -17,15 +18,9 @@ namespace {
 
 using namespace engine;
 
+// One window for this file's benchmarks, made on first use.
 Platform* platform() {
-    static std::unique_ptr<Platform> p = [] {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        auto made = makeSdlPlatform();
-        PlatformConfig cfg;
-        cfg.vsync = false;
-        if (!made->init(cfg)) made.reset();
-        return made;
-    }();
+    static std::unique_ptr<Platform> p = bench::makeOffscreenPlatform();
     return p.get();
 }
 
