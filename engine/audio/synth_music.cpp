@@ -40,29 +40,43 @@ struct Envelope {
     double release = 0.05;  // s, linear fall after the gate
 };
 
-// A pitched note from a wavetable. A note without sustain ends once it has decayed to -50 dB.
-void addNote(Bus& bus, const Wavetable& wave, int start, double midi, double gateSeconds, const Envelope& e,
-             float gain, float pan, double detuneCents = 0.0) {
-    const uint32_t step = Wavetable::step(midiHz(midi + detuneCents / 100.0));
-    const int attack = std::max(1, samplesFor(e.attack));
-    const int gate = samplesFor(gateSeconds);
-    const int release = std::max(1, samplesFor(e.release));
-    int length = gate + release;
-    if (e.sustain <= 0.0f) length = std::min(length, attack + samplesFor(e.decayTau * 5.8));
-    const float k = decayPerSample(e.decayTau);
-    const Pan p(pan, gain);
-    uint32_t phase = 0;
-    float decay = 1.0f;
-    int at = wrap(start);
-    for (int i = 0; i < length; ++i) {
+// An envelope played over one gate, stepped a sample at a time: at(i) must be called with
+// i = 0, 1, 2, ... since the decay is kept as a running product.
+struct EnvelopeSteps {
+    EnvelopeSteps(const Envelope& e, double gateSeconds)
+        : attack(std::max(1, samplesFor(e.attack))),
+          gate(samplesFor(gateSeconds)),
+          release(std::max(1, samplesFor(e.release))),
+          sustain(e.sustain),
+          k(decayPerSample(e.decayTau)) {}
+    float at(int i) {
         float env;
         if (i < attack) {
             env = static_cast<float>(i) / attack;
         } else {
-            env = e.sustain + (1.0f - e.sustain) * decay;
+            env = sustain + (1.0f - sustain) * decay;
             decay *= k;
         }
         if (i >= gate) env *= 1.0f - static_cast<float>(i - gate) / release;
+        return env;
+    }
+    const int attack, gate, release;
+    const float sustain, k;
+    float decay = 1.0f;
+};
+
+// A pitched note from a wavetable. A note without sustain ends once it has decayed to -50 dB.
+void addNote(Bus& bus, const Wavetable& wave, int start, double midi, double gateSeconds, const Envelope& e,
+             float gain, float pan, double detuneCents = 0.0) {
+    const uint32_t step = Wavetable::step(midiHz(midi + detuneCents / 100.0));
+    EnvelopeSteps shape(e, gateSeconds);
+    int length = shape.gate + shape.release;
+    if (e.sustain <= 0.0f) length = std::min(length, shape.attack + samplesFor(e.decayTau * 5.8));
+    const Pan p(pan, gain);
+    uint32_t phase = 0;
+    int at = wrap(start);
+    for (int i = 0; i < length; ++i) {
+        const float env = shape.at(i);
         const float v = wave.at(phase) * env;
         phase += step;
         bus.s[2 * at] += v * p.l;
@@ -90,21 +104,10 @@ void addChord(Bus& bus, const Wavetable& wave, int start, const std::vector<Chor
         left[v] = p.l;
         right[v] = p.r;
     }
-    const int attack = std::max(1, samplesFor(e.attack));
-    const int gate = samplesFor(gateSeconds);
-    const int release = std::max(1, samplesFor(e.release));
-    const float k = decayPerSample(e.decayTau);
-    float decay = 1.0f;
+    EnvelopeSteps shape(e, gateSeconds);
     int at = wrap(start);
-    for (int i = 0; i < gate + release; ++i) {
-        float env;
-        if (i < attack) {
-            env = static_cast<float>(i) / attack;
-        } else {
-            env = e.sustain + (1.0f - e.sustain) * decay;
-            decay *= k;
-        }
-        if (i >= gate) env *= 1.0f - static_cast<float>(i - gate) / release;
+    for (int i = 0; i < shape.gate + shape.release; ++i) {
+        const float env = shape.at(i);
         float l = 0.0f, r = 0.0f;
         for (int v = 0; v < count; ++v) {
             const float s = wave.at(phases[v]);

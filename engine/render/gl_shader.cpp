@@ -8,6 +8,17 @@ namespace {
 // The sources are written without a #version line so that a port to GLES can prefix its own.
 constexpr const char* kHeader = "#version 330 core\nprecision highp float;\n";
 
+// The driver's message for a shader or program, without its trailing NULs and newlines.
+template <class GetIv, class GetLog>
+std::string infoLog(GLuint object, GetIv getiv, GetLog getLog) {
+    GLint len = 0;
+    getiv(object, GL_INFO_LOG_LENGTH, &len);
+    std::string info(size_t(len > 0 ? len : 1), '\0');
+    getLog(object, GLsizei(info.size()), nullptr, info.data());
+    while (!info.empty() && (info.back() == '\0' || info.back() == '\n')) info.pop_back();
+    return info;
+}
+
 GLuint compile(const std::string& name, GLenum stage, const char* source) {
     GLuint s = glCreateShader(stage);
     const char* parts[2] = {kHeader, source};
@@ -16,11 +27,7 @@ GLuint compile(const std::string& name, GLenum stage, const char* source) {
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
     if (!ok) {
-        GLint len = 0;
-        glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
-        std::string info(size_t(len > 0 ? len : 1), '\0');
-        glGetShaderInfoLog(s, GLsizei(info.size()), nullptr, info.data());
-        while (!info.empty() && (info.back() == '\0' || info.back() == '\n')) info.pop_back();
+        const std::string info = infoLog(s, glGetShaderiv, glGetShaderInfoLog);
         log::error("SHADER", name + (stage == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)") +
                                  " failed to compile: " + info);
         glDeleteShader(s);
@@ -52,11 +59,7 @@ bool GlShader::build(const std::string& name, const char* vertexSource, const ch
     GLint ok = 0;
     glGetProgramiv(p, GL_LINK_STATUS, &ok);
     if (!ok) {
-        GLint len = 0;
-        glGetProgramiv(p, GL_INFO_LOG_LENGTH, &len);
-        std::string info(size_t(len > 0 ? len : 1), '\0');
-        glGetProgramInfoLog(p, GLsizei(info.size()), nullptr, info.data());
-        while (!info.empty() && (info.back() == '\0' || info.back() == '\n')) info.pop_back();
+        const std::string info = infoLog(p, glGetProgramiv, glGetProgramInfoLog);
         log::error("SHADER", name + " failed to link: " + info);
         glDeleteProgram(p);
         return false;
