@@ -1,13 +1,12 @@
 #!/usr/bin/env python3
-"""Writes the race scene assets/scenes/universal4.json, the placeholder logo and garage2 scenes,
+"""Writes the race scene assets/scenes/universal4.json, the placeholder logo scene,
 the floating-message template
 assets/UI/FloatingMessage.json and the HUD's two pictures, assets/Sprites/BrokenGlass.png and
 assets/Sprites/BtnFire.png.
 
-The HUD is laid out on the 1280x720 reference canvas. Every widget hangs from a corner or an
-edge of the screen, so a wider phone (19.5:9) only adds space between the groups.
-RectTransform convention: anchors and pivot in 0..1 with (0, 0) the lower-left corner of the
-parent, anchoredPosition from the anchor to the pivot in reference pixels, y up.
+The HUD is laid out on the 1280x720 reference canvas (conventions in gen_common.py). Every widget
+hangs from a corner or an edge of the screen, so a wider phone (19.5:9) only adds space between
+the groups.
 
     python3 tools/gen_race_scene.py [--check] [--out DIR]     (DIR defaults to the repository's assets/)
 """
@@ -17,81 +16,14 @@ import os
 import random
 import sys
 
-from gen_common import run
+from gen_common import (ACCENT, BACKDROP, BC, BL, BR, BUTTON, DIM, GREEN, MC, ML, MR, PANEL, TC, TL, TR,
+                        WHITE, YELLOW, button, image, label, obj, rect, run, stretch, text)
 from pngwrite import rgba_png
 
 CAR_TEMPLATES = ["Hatch", "Compact", "Sedan", "Coupe", "Jeep", "Roadster", "Super",
                  "Limousine", "Chief", "Volga", "Tank", "Truck"]
 MODE_TEMPLATES = ["Tutorial", "FreeRide", "Rain", "Night", "Arcade", "Tank", "Retro"]
 LEVEL_TEMPLATES = ["City", "Sport"]
-
-WHITE = "#ffffff"
-YELLOW = "#ffd23a"
-DIM = "#000000a0"
-PANEL = "#1b2330e8"
-BACKDROP = "#10141c70"
-BUTTON = "#2d3a4ecc"
-ACCENT = "#e8542f"
-GREEN = "#3fbf5a"
-
-# Anchor presets: (x, y) of the parent, 0..1, y up.
-TL, TC, TR = (0, 1), (0.5, 1), (1, 1)
-ML, MC, MR = (0, 0.5), (0.5, 0.5), (1, 0.5)
-BL, BC, BR = (0, 0), (0.5, 0), (1, 0)
-
-
-def rect(anchor, pos=(0, 0), size=(100, 100), pivot=None):
-    return {"type": "RectTransform", "anchorMin": list(anchor), "anchorMax": list(anchor),
-            "pivot": list(pivot if pivot is not None else anchor),
-            "anchoredPosition": list(pos), "sizeDelta": list(size)}
-
-
-def stretch():
-    return {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5],
-            "anchoredPosition": [0, 0], "sizeDelta": [0, 0]}
-
-
-def obj(name, components=(), children=(), active=True, tag=None, **transform):
-    o = {"name": name}
-    if tag:
-        o["tag"] = tag
-    if not active:
-        o["active"] = False
-    o.update(transform)
-    if components:
-        o["components"] = list(components)
-    if children:
-        o["children"] = list(children)
-    return o
-
-
-def text(value, size, color=WHITE, align="MiddleCenter", bold=False):
-    return {"type": "Text", "text": value, "fontSize": size, "color": color, "alignment": align, "bold": bold}
-
-
-def image(color, sprite=None):
-    c = {"type": "Image", "color": color}
-    if sprite:
-        c["sprite"] = sprite
-    return c
-
-
-def label(name, anchor, pos, size, value, font, color=WHITE, align="MiddleCenter", bold=False, pivot=None):
-    return obj(name, [rect(anchor, pos, size, pivot), text(value, font, color, align, bold)])
-
-
-def button(name, anchor, pos, size, caption, font, method=None, color=BUTTON, pivot=None, enabled=True,
-           target="/MAIN", sprite=None):
-    b = {"type": "Button"}
-    if method:
-        b.update({"target": target, "method": method})
-    img = image(color, sprite)
-    if not enabled:
-        b["enabled"] = False
-        img["enabled"] = False
-    children = [label("Caption", MC, (0, 0), size, caption, font, bold=True)] if caption else []
-    return obj(name, [rect(anchor, pos, size, pivot), img, b], children)
-
 
 # --- HUD -------------------------------------------------------------------------------------
 
@@ -346,23 +278,6 @@ def plain_camera():
                tag="MainCamera", position=[0, 1, -10])
 
 
-def garage_scene():
-    # Until the garage exists: one big button back into the race.
-    return {
-        "render": {"ambientIntensity": 0.6, "skybox": "Skyboxes/Day"},
-        "objects": [
-            obj("Switch", [{"type": "SceneSwitch", "sceneName": "universal4"},
-                           {"type": "AudioSource", "clip": "Sounds/click", "volume": 0.9, "playOnAwake": False}]),
-            plain_camera(),
-            obj("Canvas", [{"type": "Canvas", "matchWidthOrHeight": 1}, stretch()], [
-                obj("Background", [stretch(), image("#1b2330ff")]),
-                label("Title", TC, (0, -60), (900, 90), "GARAGE", 64, YELLOW, bold=True, pivot=(0.5, 1)),
-                button("BtnRace", MC, (0, -20), (560, 200), "RACE", 72, "Load", GREEN, target="/Switch"),
-            ]),
-        ],
-    }
-
-
 def logo_scene():
     return {
         "render": {"ambientIntensity": 0.6},
@@ -406,7 +321,6 @@ def dump(o):
 def render_all():
     return {
         "scenes/universal4.json": dump(scene()),
-        "scenes/garage2.json": dump(garage_scene()),
         "scenes/logo.json": dump(logo_scene()),
         "UI/FloatingMessage.json": dump(floating_message()),
         "Sprites/BrokenGlass.png": broken_glass(),
