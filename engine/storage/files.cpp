@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <mutex>
 #include <system_error>
+#include <vector>
 
 namespace engine::files {
 namespace {
@@ -26,6 +27,7 @@ struct PendingFault {
 };
 std::mutex& faultMutex() { static std::mutex m; return m; }
 PendingFault& pendingFault() { static PendingFault f; return f; }
+std::vector<std::string>*& callRecorder() { static std::vector<std::string>* calls = nullptr; return calls; }
 
 // One-shot: the fault applies to the next write only.
 PendingFault takeFault() {
@@ -66,25 +68,31 @@ bool writeAtomic(const std::string& path, const std::string& content) {
     // running copies of the game apart.
     const std::string tmp = (dir / ("." + name + ".tmp." + std::to_string(::getpid()))).string();
     const PendingFault fault = takeFault();
+    // Every system call goes through here, named, so a test can see that they all happen and in
+    // which order.
+    auto sys = [calls = callRecorder()](const char* name, auto call) {
+        if (calls) calls->emplace_back(name);
+        return call();
+    };
 
     int fd = -1;
     auto fail = [&](const char* stage, int err) {
-        if (fd >= 0) ::close(fd);
-        ::unlink(tmp.c_str());
+        if (fd >= 0) sys("close", [&] { return ::close(fd); });
+        sys("unlink", [&] { return ::unlink(tmp.c_str()); });
         log::warning(kTag, "cannot write " + path + ": " + stage + " failed (" + errnoText(err) +
                                "); the previous content is kept");
         return false;
     };
 
     if (fault.fault == WriteFault::Open) return fail("open of the temporary file", kInjected);
-    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    fd = sys("open", [&] { return ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644); });
     if (fd < 0) return fail("open of the temporary file", errno);
 
     const bool shortWrite = fault.fault == WriteFault::ShortWrite;
     const size_t limit = shortWrite ? std::min(fault.bytes, content.size()) : content.size();
     size_t done = 0;
     while (done < limit) {
-        ssize_t n = ::write(fd, content.data() + done, limit - done);
+        ssize_t n = sys("write", [&] { return ::write(fd, content.data() + done, limit - done); });
         if (n < 0) {
             if (errno == EINTR) continue;
             return fail("write", errno);
@@ -98,20 +106,20 @@ bool writeAtomic(const std::string& path, const std::string& content) {
     }
 
     if (fault.fault == WriteFault::Fsync) return fail("fsync", kInjected);
-    if (::fsync(fd) != 0) return fail("fsync", errno);
-    int closed = ::close(fd);
+    if (sys("fsync file", [&] { return ::fsync(fd); }) != 0) return fail("fsync", errno);
+    int closed = sys("close", [&] { return ::close(fd); });
     fd = -1;
     if (closed != 0) return fail("close", errno);
 
     if (fault.fault == WriteFault::Rename) return fail("rename", kInjected);
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) return fail("rename", errno);
+    if (sys("rename", [&] { return std::rename(tmp.c_str(), path.c_str()); }) != 0) return fail("rename", errno);
 
     // Without this the rename itself may not survive a power cut. The new content is already
     // in place, so a failure here is reported but the write counts as done.
-    int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0 || ::fsync(dirFd) != 0)
+    int dirFd = sys("open folder", [&] { return ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+    if (dirFd < 0 || sys("fsync folder", [&] { return ::fsync(dirFd); }) != 0)
         log::warning(kTag, "wrote " + path + " but cannot sync its folder: " + errnoText(errno));
-    if (dirFd >= 0) ::close(dirFd);
+    if (dirFd >= 0) sys("close folder", [&] { return ::close(dirFd); });
     return true;
 }
 
@@ -158,5 +166,7 @@ void injectWriteFault(WriteFault fault, size_t bytes) {
     std::lock_guard lock(faultMutex());
     pendingFault() = {fault, bytes};
 }
+
+void recordWriteCalls(std::vector<std::string>* calls) { callRecorder() = calls; }
 
 } // namespace engine::files

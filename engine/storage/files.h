@@ -2,6 +2,7 @@
 // The persistent data folder and whole-file reads and writes.
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -26,6 +27,12 @@ bool exists(const std::string& path);
 // rename.
 enum class WriteFault { None, Open, ShortWrite, Fsync, Rename };
 void injectWriteFault(WriteFault fault, size_t bytes = 0);
+
+// Test hook: while `calls` is set, every atomic write appends the system calls it makes, by
+// name ("open", "write", "fsync file", "close", "rename", "open folder", "fsync folder",
+// "close folder"; on a failure "close" and "unlink" of the temporary file), to prove the data
+// reaches the disk in the right order. Null stops the recording.
+void recordWriteCalls(std::vector<std::string>* calls);
 
 } // namespace files
 

@@ -61,6 +61,7 @@ protected:
     void TearDown() override {
         Prefs::close();
         files::injectWriteFault(files::WriteFault::None);
+        files::recordWriteCalls(nullptr);
         engine::log::setQuiet(false);
     }
     TempDir dir;
@@ -293,6 +294,22 @@ TEST_F(FilesTest, EachFaultStageKeepsTheOldContentAndLeavesNoTemporaryFile) {
     EXPECT_TRUE(files::writeAtomic(target, "new"));
     EXPECT_EQ(files::read(target), "new");
     EXPECT_EQ(dir.names(), std::vector<std::string>{"scores.xml"});
+}
+
+TEST_F(FilesTest, WriteReachesTheDiskBeforeTheRenameAndTheRenameIsSyncedAfter) {
+    const std::string target = dir.file("upgrades.xml");
+    ASSERT_TRUE(files::writeAtomic(target, "old"));
+    std::vector<std::string> calls;
+    files::recordWriteCalls(&calls);
+    engine::log::Capture capture;
+    ASSERT_TRUE(files::writeAtomic(target, "the new content"));
+    files::recordWriteCalls(nullptr);
+    const std::vector<std::string> expected = {"open", "write", "fsync file", "close", "rename",
+                                               "open folder", "fsync folder", "close folder"};
+    EXPECT_EQ(calls, expected);
+    // A write that went through is not news.
+    EXPECT_EQ(capture.lines(), std::vector<std::string>{});
+    EXPECT_EQ(files::read(target), "the new content");
 }
 
 TEST_F(FilesTest, WriteCreatesAndReplacesWholeContent) {
