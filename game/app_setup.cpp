@@ -86,11 +86,14 @@ std::string firstScene(const LaunchOptions&) {
 engine::RunHooks makeRunHooks(const LaunchOptions& launch, const engine::RunOptions&) {
     engine::RunHooks hooks;
     hooks.setup = [launch](engine::World&) {
-        // The same keys the selection scene and the garage write, so the race reads them as usual.
-        if (launch.mode) engine::Prefs::setInt(prefkeys::GameMode, *launch.mode);
-        if (launch.level) engine::Prefs::setInt(prefkeys::GameLevel, *launch.level);
-        if (launch.direction) engine::Prefs::setInt(prefkeys::GameDirection, *launch.direction);
-        if (launch.car) engine::Prefs::setInt(prefkeys::SelectedCarIndex, *launch.car);
+        // The same keys the selection scene and the garage write, so the race reads them as
+        // usual; stored together, as one choice.
+        engine::Prefs::Batch choices;
+        if (launch.mode) choices.setInt(prefkeys::GameMode, *launch.mode);
+        if (launch.level) choices.setInt(prefkeys::GameLevel, *launch.level);
+        if (launch.direction) choices.setInt(prefkeys::GameDirection, *launch.direction);
+        if (launch.car) choices.setInt(prefkeys::SelectedCarIndex, *launch.car);
+        engine::Prefs::commit(choices);
     };
     if (launch.autopilot) {
         auto pilot = std::make_shared<Autopilot>();

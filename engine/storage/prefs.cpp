@@ -202,16 +202,22 @@ Store& ready() {
 
 bool isDamage(int rc) { return (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB; }
 
-// Runs one cached statement to completion or to its first row (handled by onRow). A file that
-// turns out damaged mid-run is replaced, so later writes are kept again.
+// A file that turns out damaged mid-run is replaced, so later writes are kept again.
+bool replaceIfDamaged(Store& s, int rc) {
+    if (!isDamage(rc) || !s.onFile) return false;
+    std::string path = s.path;
+    s.close();
+    openOrReplace(s, path);
+    return true;
+}
+
+// Runs one cached statement to completion or to its first row (handled by onRow).
 template <class OnRow>
-int run(Store& s, sqlite3_stmt* Store::*which, const std::string& key, OnRow&& onRow,
-        const std::function<void(sqlite3_stmt*)>& bind = {}) {
+int run(Store& s, sqlite3_stmt* Store::*which, const std::string& key, OnRow&& onRow) {
     sqlite3_stmt* stmt = s.*which;
     if (!stmt) return SQLITE_MISUSE;
     if (which != &Store::delAll)
         sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    if (bind) bind(stmt);
     int rc = sqlite3_step(stmt);
     if (rc == SQLITE_ROW) { onRow(stmt); rc = SQLITE_OK; }
     else if (rc == SQLITE_DONE) rc = SQLITE_OK;
@@ -221,27 +227,74 @@ int run(Store& s, sqlite3_stmt* Store::*which, const std::string& key, OnRow&& o
     if (rc != SQLITE_OK) {
         log::warning(kTag, (which == &Store::delAll ? std::string("clearing the store") : "access to '" + key + "'") +
                                " failed: " + err);
-        if (isDamage(rc) && s.onFile) {
-            std::string path = s.path;
-            s.close();
-            openOrReplace(s, path);
-        }
+        replaceIfDamaged(s, rc);
     }
     return rc;
 }
 
 void noRow(sqlite3_stmt*) {}
 
-void write(const std::string& key, ValueType type, const std::function<void(sqlite3_stmt*)>& bindValue) {
-    std::lock_guard lock(storeMutex());
-    Store& s = ready();
-    auto bind = [&](sqlite3_stmt* stmt) {
-        sqlite3_bind_int(stmt, 2, static_cast<int>(type));
-        bindValue(stmt);
-    };
-    int rc = run(s, &Store::set, key, noRow, bind);
-    // A damaged file was just replaced; the value still belongs in the fresh store.
-    if (isDamage(rc)) run(ready(), &Store::set, key, noRow, bind);
+std::function<void(const char*)>& stepHook() { static std::function<void(const char*)> hook; return hook; }
+void step(const char* name) {
+    if (stepHook()) stepHook()(name);
+}
+
+int bindWrite(sqlite3_stmt* stmt, const Prefs::Batch::Write& w) {
+    sqlite3_bind_text(stmt, 1, w.key.data(), static_cast<int>(w.key.size()), SQLITE_STATIC);
+    if (const int* i = std::get_if<int>(&w.value)) {
+        sqlite3_bind_int(stmt, 2, static_cast<int>(ValueType::Int));
+        return sqlite3_bind_int(stmt, 3, *i);
+    }
+    if (const float* f = std::get_if<float>(&w.value)) {
+        sqlite3_bind_int(stmt, 2, static_cast<int>(ValueType::Float));
+        // A float widens to double exactly, so the stored REAL reads back bit for bit.
+        return sqlite3_bind_double(stmt, 3, static_cast<double>(*f));
+    }
+    const std::string& text = std::get<std::string>(w.value);
+    sqlite3_bind_int(stmt, 2, static_cast<int>(ValueType::String));
+    return sqlite3_bind_text(stmt, 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+}
+
+// The whole batch inside one transaction; any failure rolls every row of it back.
+int applyBatch(Store& s, const Prefs::Batch& batch, std::string& err) {
+    if (!s.set) {
+        err = "no store";
+        return SQLITE_MISUSE;
+    }
+    int rc = exec(s.db, "BEGIN IMMEDIATE");
+    if (rc != SQLITE_OK) {
+        err = "begin: " + errorText(s.db, rc);
+        return rc;
+    }
+    step("begin");
+    for (const Prefs::Batch::Write& w : batch.writes()) {
+        bindWrite(s.set, w);
+        rc = sqlite3_step(s.set);
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+        else err = "write of '" + w.key + "': " + errorText(s.db, rc);
+        sqlite3_reset(s.set);
+        sqlite3_clear_bindings(s.set);
+        if (rc != SQLITE_OK) break;
+        step("write");
+    }
+    if (rc == SQLITE_OK) {
+        rc = exec(s.db, "COMMIT");
+        if (rc == SQLITE_OK) {
+            step("commit");
+            return SQLITE_OK;
+        }
+        err = "commit: " + errorText(s.db, rc);
+    }
+    // SQLite may already have rolled back by itself (a full disk does); then there is no
+    // transaction left to end.
+    if (!sqlite3_get_autocommit(s.db)) exec(s.db, "ROLLBACK");
+    return rc;
+}
+
+std::string keysOf(const Prefs::Batch& batch) {
+    std::string keys;
+    for (const Prefs::Batch::Write& w : batch.writes()) keys += (keys.empty() ? "'" : ", '") + w.key + "'";
+    return keys;
 }
 
 // Reads the row of key; calls onValue only when it holds the wanted type, logs a mismatch.
@@ -313,20 +366,11 @@ std::string Prefs::getString(const std::string& key, const std::string& defaultV
     return result;
 }
 
-void Prefs::setInt(const std::string& key, int value) {
-    write(key, ValueType::Int, [&](sqlite3_stmt* stmt) { sqlite3_bind_int(stmt, 3, value); });
-}
+void Prefs::setInt(const std::string& key, int value) { commit(Batch().setInt(key, value)); }
 
-void Prefs::setFloat(const std::string& key, float value) {
-    // A float widens to double exactly, so the stored REAL reads back bit for bit.
-    write(key, ValueType::Float, [&](sqlite3_stmt* stmt) { sqlite3_bind_double(stmt, 3, static_cast<double>(value)); });
-}
+void Prefs::setFloat(const std::string& key, float value) { commit(Batch().setFloat(key, value)); }
 
-void Prefs::setString(const std::string& key, const std::string& value) {
-    write(key, ValueType::String, [&](sqlite3_stmt* stmt) {
-        sqlite3_bind_text(stmt, 3, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
-    });
-}
+void Prefs::setString(const std::string& key, const std::string& value) { commit(Batch().setString(key, value)); }
 
 void Prefs::deleteKey(const std::string& key) {
     std::lock_guard lock(storeMutex());
@@ -336,6 +380,47 @@ void Prefs::deleteKey(const std::string& key) {
 void Prefs::deleteAll() {
     std::lock_guard lock(storeMutex());
     run(ready(), &Store::delAll, std::string(), noRow);
+}
+
+bool Prefs::commit(const Batch& batch) {
+    if (batch.empty()) return true;
+    std::lock_guard lock(storeMutex());
+    Store& s = ready();
+    std::string err;
+    int rc = applyBatch(s, batch, err);
+    if (rc == SQLITE_OK) return true;
+    log::warning(kTag, "writing " + keysOf(batch) + " failed: " + err);
+    // A damaged file was just replaced; the values still belong in the fresh store.
+    if (replaceIfDamaged(s, rc)) {
+        if (applyBatch(ready(), batch, err) == SQLITE_OK) return true;
+        log::warning(kTag, "writing " + keysOf(batch) + " to the fresh store failed too: " + err);
+    }
+    return false;
+}
+
+void Prefs::setStepHook(std::function<void(const char* step)> hook) {
+    std::lock_guard lock(storeMutex());
+    stepHook() = std::move(hook);
+}
+
+Prefs::Batch& Prefs::Batch::setInt(const std::string& key, int value) {
+    writes_.push_back({key, value});
+    return *this;
+}
+
+Prefs::Batch& Prefs::Batch::setFloat(const std::string& key, float value) {
+    writes_.push_back({key, value});
+    return *this;
+}
+
+Prefs::Batch& Prefs::Batch::setString(const std::string& key, const std::string& value) {
+    writes_.push_back({key, value});
+    return *this;
+}
+
+Prefs::Batch& Prefs::Batch::add(const Batch& other) {
+    writes_.insert(writes_.end(), other.writes_.begin(), other.writes_.end());
+    return *this;
 }
 
 } // namespace engine

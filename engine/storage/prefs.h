@@ -2,12 +2,38 @@
 // The preference store: a persistent key-value table (int, float, string) on SQLite.
 // Every write is committed (WAL, synchronous=FULL) before the call returns.
 // A read of a key stored with another type returns the default and logs.
+#include <functional>
 #include <string>
+#include <variant>
+#include <vector>
 
 namespace engine {
 
 class Prefs {
 public:
+    // Writes that belong together (an amount and its check value, a price paid and the car it
+    // bought). Committed by Prefs::commit as one transaction: after a crash, a power cut or a
+    // full disk the store holds all of them or none.
+    class Batch {
+    public:
+        Batch& setInt(const std::string& key, int value);
+        Batch& setFloat(const std::string& key, float value);
+        Batch& setString(const std::string& key, const std::string& value);
+        // Appends the writes of another batch, in order.
+        Batch& add(const Batch& other);
+        bool empty() const { return writes_.empty(); }
+        size_t size() const { return writes_.size(); }
+
+        struct Write {
+            std::string key;
+            std::variant<int, float, std::string> value;
+        };
+        const std::vector<Write>& writes() const { return writes_; }
+
+    private:
+        std::vector<Write> writes_;
+    };
+
     // Opens the store in the file at dbPath, creating it. A damaged or locked database is
     // reported and replaced by a fresh one. Returns false only when no store could be had;
     // the calls below then act on an in-memory table so play goes on.
@@ -24,6 +50,14 @@ public:
     static void setString(const std::string& key, const std::string& value);
     static void deleteKey(const std::string& key);
     static void deleteAll();
+
+    // Stores every write of the batch in one transaction. False (logged) when the store
+    // refused it; nothing of the batch is stored then.
+    static bool commit(const Batch& batch);
+
+    // Test hook: called at each step of a commit ("begin", "write" per row, "commit" once it
+    // is durable), so a test can stop the process at any of them. Empty to remove.
+    static void setStepHook(std::function<void(const char* step)> hook);
 };
 
 } // namespace engine

@@ -30,20 +30,41 @@ void PlayerMoney::LoadMoney() {
     ShowMoney();
 }
 
-void PlayerMoney::SaveMoney() {
-    engine::Prefs::setInt(prefkeys::PlayerMoney, playerMoney);
-    engine::Prefs::setString(prefkeys::MoneyVerify, Utilities::Md5Sum(MoneyText(playerMoney)));
+engine::Prefs::Batch PlayerMoney::MoneyWrites(int amount) {
+    return engine::Prefs::Batch()
+        .setInt(prefkeys::PlayerMoney, amount)
+        .setString(prefkeys::MoneyVerify, Utilities::Md5Sum(MoneyText(amount)));
 }
 
-void PlayerMoney::AddPlayerMoney(int money) {
-    // Signed overflow is undefined; a wallet at the limit stays there.
-    int64_t sum = int64_t{playerMoney} + int64_t{money};
+bool PlayerMoney::SaveMoney() { return engine::Prefs::commit(MoneyWrites(playerMoney)); }
+
+namespace {
+// Signed overflow is undefined; a wallet at the limit stays there.
+int clampedSum(int amount, int money) {
+    int64_t sum = int64_t{amount} + int64_t{money};
     constexpr int64_t lo = std::numeric_limits<int>::min();
     constexpr int64_t hi = std::numeric_limits<int>::max();
     if (sum < lo || sum > hi) engine::log::info("MONEY", "amount held at the limit");
-    playerMoney = static_cast<int>(sum < lo ? lo : sum > hi ? hi : sum);
+    return static_cast<int>(sum < lo ? lo : sum > hi ? hi : sum);
+}
+} // namespace
+
+void PlayerMoney::AddPlayerMoney(int money) {
+    playerMoney = clampedSum(playerMoney, money);
     SaveMoney();
     ShowMoney();
+}
+
+bool PlayerMoney::AddPlayerMoney(int money, const engine::Prefs::Batch& alongside) {
+    const int amount = clampedSum(playerMoney, money);
+    engine::Prefs::Batch writes = MoneyWrites(amount);
+    if (!engine::Prefs::commit(writes.add(alongside))) {
+        engine::log::warning("MONEY", "purchase not stored; the wallet keeps " + MoneyText(playerMoney));
+        return false;
+    }
+    playerMoney = amount;
+    ShowMoney();
+    return true;
 }
 
 void PlayerMoney::ShowMoney() {

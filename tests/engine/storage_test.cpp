@@ -1,6 +1,7 @@
 #include "engine/core/log.h"
 #include "engine/storage/files.h"
 #include "engine/storage/prefs.h"
+#include "tests/support/kill_at_step.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -263,6 +264,62 @@ TEST_F(PrefsTest, CallsBeforeOpenUseMemoryAndDoNotLeakIntoTheFile) {
     EXPECT_FALSE(Prefs::isOpen());
     ASSERT_TRUE(Prefs::open(dir.file("prefs.db")));
     EXPECT_FALSE(Prefs::hasKey("early"));
+}
+
+TEST_F(PrefsTest, ABatchLandsWholeOrNotAtAll) {
+    const std::string db = dir.file("prefs.db");
+    const Prefs::Batch batch = Prefs::Batch().setInt("a", 2).setString("b", "new").setFloat("c", 3.5f);
+    auto seed = [&] {
+        ASSERT_TRUE(Prefs::open(db));
+        Prefs::deleteAll();
+        ASSERT_TRUE(Prefs::commit(Prefs::Batch().setInt("a", 1).setString("b", "old")));
+        Prefs::close();
+    };
+    auto isOld = [] { return Prefs::getInt("a") == 1 && Prefs::getString("b") == "old" && !Prefs::hasKey("c"); };
+    auto isNew = [] { return Prefs::getInt("a") == 2 && Prefs::getString("b") == "new" && Prefs::getFloat("c") == 3.5f; };
+
+    // In one piece: the steps a crash can fall between.
+    seed();
+    ASSERT_TRUE(Prefs::open(db));
+    std::vector<std::string> steps;
+    Prefs::setStepHook([&](const char* step) { steps.emplace_back(step); });
+    EXPECT_TRUE(Prefs::commit(batch));
+    Prefs::setStepHook({});
+    EXPECT_EQ(steps, (std::vector<std::string>{"begin", "write", "write", "write", "commit"}));
+    EXPECT_TRUE(isNew());
+    Prefs::close();
+
+    // Killed after each step in turn: the next start sees the old values or the new, never a mix.
+    int old = 0, fresh = 0;
+    for (int killAt = 0;; ++killAt) {
+        SCOPED_TRACE("killed after step " + std::to_string(killAt));
+        seed();
+        test_support::KillResult result = test_support::runKilledAfterStep(killAt, [&] {
+            if (Prefs::open(db)) Prefs::commit(batch);
+        });
+        ASSERT_NE(result, test_support::KillResult::Failed);
+        if (result == test_support::KillResult::Finished) break;
+        ASSERT_TRUE(Prefs::open(db));
+        EXPECT_TRUE(isOld() || isNew());
+        (isOld() ? old : fresh)++;
+        Prefs::close();
+    }
+    EXPECT_EQ(old, 4);   // after begin and after each of the three rows
+    EXPECT_EQ(fresh, 1); // after the commit
+
+    // A store another process holds locked refuses the whole batch and keeps what it had.
+    seed();
+    ASSERT_TRUE(Prefs::open(db));
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(db.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    engine::log::Capture capture;
+    EXPECT_FALSE(Prefs::commit(batch));
+    EXPECT_TRUE(capture.contains("PREFS: writing 'a', 'b', 'c' failed"));
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    EXPECT_TRUE(isOld());
+    EXPECT_TRUE(Prefs::commit(Prefs::Batch())); // nothing to write is no failure
 }
 
 TEST_F(FilesTest, EachFaultStageKeepsTheOldContentAndLeavesNoTemporaryFile) {
