@@ -21,7 +21,7 @@ from gen_common import (ACCENT, BACKDROP, BC, BL, BR, BUTTON, DIM, GREEN, MC, ML
 from pngwrite import rgba_png
 
 CAR_TEMPLATES = ["Hatch", "Compact", "Sedan", "Coupe", "Jeep", "Roadster", "Super",
-                 "Limousine", "Chief", "Volga", "Tank", "Truck"]
+                 "Chief", "Limousine", "Dolina", "Tank", "Truck"]
 MODE_TEMPLATES = ["Tutorial", "FreeRide", "Rain", "Night", "Arcade", "Tank", "Retro"]
 LEVEL_TEMPLATES = ["City", "Sport"]
 

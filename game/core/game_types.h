@@ -22,10 +22,10 @@ struct Constants {
     static constexpr int CITY_LEVEL = 0;
     static constexpr int SPORT_LEVEL = 1;
 
-    static constexpr int VEHICLE_GAZ_13 = 20;
+    static constexpr int VEHICLE_RETRO_CHIEF = 20;
     static constexpr int VEHICLE_TANK = 21;
-    static constexpr int VEHICLE_ZIL_114 = 31;
-    static constexpr int VEHICLE_GAZ_21 = 32;
+    static constexpr int VEHICLE_RETRO_LIMOUSINE = 31;
+    static constexpr int VEHICLE_RETRO_SEDAN = 32;
 };
 
 // Lane positions of pickups (fuel barrels, supply crates).

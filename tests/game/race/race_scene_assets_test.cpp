@@ -5,6 +5,9 @@
 #include "engine/scene/world.h"
 #include "engine/storage/files.h"
 #include "engine/storage/prefs.h"
+#include "game/core/car_roster.h"
+#include "game/core/game_types.h"
+#include "game/garage/upgrades.h"
 #include "game/race/camera_control.h"
 #include "game/race/game_controller2.h"
 #include "game/race/gui_controller.h"
@@ -15,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 namespace game {
@@ -87,6 +91,33 @@ TEST_F(RaceSceneLoad, TheScenesLoadWithoutErrorsAndTheHudIsFullyWired) {
     world.frame(1.0f / 60);
     world.loadSceneNow("garage2");
     EXPECT_EQ(world.findWithTag("MAIN"), nullptr);
+}
+
+// The race list is in garage order: each template's record index is the roster's real car
+// index at that place, and the special cars sit at the indices the mode locks name.
+TEST_F(RaceSceneLoad, EveryRaceCarCarriesTheRealIndexOfItsPlace) {
+    engine::World world;
+    ASSERT_TRUE(world.loadSceneNow("universal4"));
+    auto* ctrl = world.findWithTag("MAIN")->getComponent<GameController2>();
+    ASSERT_EQ(ctrl->carPrefabName.size(), kCarRoster.size());
+    const std::map<std::string, int> special = {
+        {"Chief", Constants::VEHICLE_RETRO_CHIEF}, {"Tank", Constants::VEHICLE_TANK},
+        {"Limousine", Constants::VEHICLE_RETRO_LIMOUSINE}, {"Dolina", Constants::VEHICLE_RETRO_SEDAN}};
+    int found = 0;
+    for (size_t i = 0; i < kCarRoster.size(); ++i) {
+        const std::string& name = ctrl->carPrefabName[i];
+        SCOPED_TRACE(name);
+        engine::GameObject* car = world.instantiate("Cars/" + name, engine::Vec3(0, -50, 0), engine::Quat(1, 0, 0, 0));
+        ASSERT_TRUE(car);
+        auto* upgrades = car->getComponentInChildren<Upgrades>();
+        ASSERT_TRUE(upgrades);
+        EXPECT_EQ(upgrades->carIndex, kCarRoster[i].realCarIndex);
+        if (auto it = special.find(name); it != special.end()) {
+            EXPECT_EQ(upgrades->carIndex, it->second);
+            ++found;
+        }
+    }
+    EXPECT_EQ(found, int(special.size()));
 }
 
 } // namespace
