@@ -123,6 +123,23 @@ bool writeAtomic(const std::string& path, const std::string& content) {
     return true;
 }
 
+std::optional<std::string> keepDamaged(const std::string& path, std::string& err) {
+    for (int n = 1;; ++n) {
+        std::string dest = path + ".damaged" + (n == 1 ? std::string() : "." + std::to_string(n));
+        // Never onto an existing name, even if one appears between a check and the move.
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, dest.c_str(), RENAME_NOREPLACE) == 0) return dest;
+        if (errno == EEXIST) continue;
+        if (errno == EINVAL || errno == ENOSYS) {
+            // A file system without the no-replace move: check, then move.
+            std::error_code ec;
+            if (std::filesystem::exists(dest, ec)) continue;
+            if (std::rename(path.c_str(), dest.c_str()) == 0) return dest;
+        }
+        err = errnoText(errno);
+        return std::nullopt;
+    }
+}
+
 std::optional<std::string> read(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {

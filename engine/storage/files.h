@@ -18,6 +18,12 @@ const std::string& dataDir();
 // temporary file is removed, false is returned and a line is logged.
 bool writeAtomic(const std::string& path, const std::string& content);
 
+// Moves a damaged file out of the way, to path + ".damaged", or ".damaged.2", ".damaged.3"
+// and so on when earlier copies are there: an earlier damaged copy is never overwritten, so
+// whatever the player had can still be recovered by hand. Returns the new name, or nullopt
+// with `err` set when the file cannot be moved.
+std::optional<std::string> keepDamaged(const std::string& path, std::string& err);
+
 // The whole content, or nullopt (logged) when the file cannot be read.
 std::optional<std::string> read(const std::string& path);
 bool exists(const std::string& path);

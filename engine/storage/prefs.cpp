@@ -1,15 +1,18 @@
 #include "engine/storage/prefs.h"
 
 #include "engine/core/log.h"
+#include "engine/storage/files.h"
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <filesystem>
 #include <functional>
 #include <mutex>
 #include <system_error>
+#include <thread>
 
 namespace engine {
 namespace {
@@ -18,6 +21,9 @@ constexpr std::string_view kTag = "PREFS";
 // A second copy of the game may hold a write lock for a moment; wait that long before
 // giving up on the file.
 constexpr int kBusyTimeoutMs = 500;
+// A store that cannot be opened for any reason but damage gets a second chance after a pause.
+constexpr int kOpenRetries = 1;
+constexpr int kOpenRetryPauseMs = 250;
 
 // The type column; a value of another type is never converted on read.
 enum class ValueType : int { Int = 0, Float = 1, String = 2 };
@@ -40,6 +46,8 @@ struct Store {
     sqlite3_stmt* set = nullptr;
     sqlite3_stmt* del = nullptr;
     sqlite3_stmt* delAll = nullptr;
+    // Why this run keeps preferences in memory only; empty while they go to the file.
+    std::string notSaving;
 
     void close() {
         for (sqlite3_stmt** s : {&get, &has, &set, &del, &delAll}) {
@@ -50,6 +58,7 @@ struct Store {
         db = nullptr;
         onFile = false;
         path.clear();
+        notSaving.clear();
     }
     ~Store() { close(); }
 };
@@ -150,16 +159,18 @@ void openMemory(Store& s) {
     }
 }
 
+// Damage, as against a store that is only out of reach for the moment.
+bool isDamage(int rc) { return (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB; }
+
 // The damaged file is kept, not deleted: the player's progress might still be recovered by
 // hand. An earlier damaged copy is not overwritten either.
 bool moveAside(const std::string& path, std::string& dest, std::string& err) {
     namespace fs = std::filesystem;
-    std::error_code ec;
-    dest = path + ".damaged";
-    for (int n = 2; fs::exists(dest, ec) && n < 100; ++n) dest = path + ".damaged." + std::to_string(n);
-    fs::rename(path, dest, ec);
-    if (ec) { err = ec.message(); return false; }
+    std::optional<std::string> moved = files::keepDamaged(path, err);
+    if (!moved) return false;
+    dest = *moved;
     // The journal files belong to the damaged database; a fresh one must not pick them up.
+    std::error_code ec;
     for (const char* suffix : {"-wal", "-shm", "-journal"}) {
         if (!fs::exists(path + suffix, ec)) continue;
         fs::rename(path + suffix, dest + suffix, ec);
@@ -168,8 +179,9 @@ bool moveAside(const std::string& path, std::string& dest, std::string& err) {
     return true;
 }
 
-// Opens the file store; a file that cannot be used is moved aside and replaced. Falls back to
-// memory when no file store can be had.
+// Opens the file store. Only damage moves a file aside: a store that is locked by another
+// process, on a full disk or failing to read is left exactly as it is (it is very likely
+// fine, and the next start tries it again), and this run plays on an in-memory store.
 bool openOrReplace(Store& s, const std::string& path) {
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -177,20 +189,33 @@ bool openOrReplace(Store& s, const std::string& path) {
     if (!parent.empty()) fs::create_directories(parent, ec);
 
     std::string err;
-    if (openAt(s, path, err) == SQLITE_OK) return true;
-    if (fs::exists(path, ec)) {
+    int rc = openAt(s, path, err);
+    for (int retry = 0; rc != SQLITE_OK && !isDamage(rc) && retry < kOpenRetries; ++retry) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(kOpenRetryPauseMs));
+        rc = openAt(s, path, err);
+    }
+    if (rc == SQLITE_OK) {
+        s.notSaving.clear();
+        return true;
+    }
+    if (isDamage(rc) && fs::exists(path, ec)) {
         std::string dest, moveErr;
         if (moveAside(path, dest, moveErr)) {
-            log::warning(kTag, "store " + path + " is damaged or locked (" + err + "); moved it to " + dest +
+            log::warning(kTag, "store " + path + " is damaged (" + err + "); moved it to " + dest +
                                    " and started a fresh store");
-            if (openAt(s, path, err) == SQLITE_OK) return true;
+            if ((rc = openAt(s, path, err)) == SQLITE_OK) {
+                s.notSaving.clear();
+                return true;
+            }
         } else {
-            log::warning(kTag, "store " + path + " is damaged or locked (" + err + ") and cannot be moved aside (" +
-                                   moveErr + ")");
+            log::warning(kTag, "store " + path + " is damaged (" + err + ") and cannot be moved aside (" + moveErr + ")");
         }
     }
-    log::warning(kTag, "cannot open store " + path + " (" + err + "); preferences are kept in memory for this run");
+    const std::string reason = "cannot open store " + path + " (" + err + ")";
+    log::warning(kTag, reason + "; progress is NOT being saved in this run (the store is left as it is and is tried "
+                                "again on the next start)");
     openMemory(s);
+    s.notSaving = reason;
     return false;
 }
 
@@ -200,7 +225,6 @@ Store& ready() {
     return s;
 }
 
-bool isDamage(int rc) { return (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB; }
 
 // A file that turns out damaged mid-run is replaced, so later writes are kept again.
 bool replaceIfDamaged(Store& s, int rc) {
@@ -325,6 +349,11 @@ void Prefs::close() {
 bool Prefs::isOpen() {
     std::lock_guard lock(storeMutex());
     return store().db && store().onFile;
+}
+
+std::string Prefs::notSavingReason() {
+    std::lock_guard lock(storeMutex());
+    return store().notSaving;
 }
 
 bool Prefs::hasKey(const std::string& key) {

@@ -34,12 +34,16 @@ public:
         std::vector<Write> writes_;
     };
 
-    // Opens the store in the file at dbPath, creating it. A damaged or locked database is
-    // reported and replaced by a fresh one. Returns false only when no store could be had;
-    // the calls below then act on an in-memory table so play goes on.
+    // Opens the store in the file at dbPath, creating it. A file that is not a database or
+    // fails its integrity check is moved aside (never over an earlier damaged copy) and
+    // replaced by a fresh store. A store that is locked, on a full disk or failing to read is
+    // left as it is: after a short wait the calls below act on an in-memory table, so play
+    // goes on without saving, and false is returned.
     static bool open(const std::string& dbPath);
     static void close();
     static bool isOpen();
+    // Why progress is not being saved in this run (the open failed); empty when it is.
+    static std::string notSavingReason();
 
     static bool hasKey(const std::string& key);
     static int getInt(const std::string& key, int defaultValue = 0);

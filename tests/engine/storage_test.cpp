@@ -3,8 +3,11 @@
 #include "engine/storage/prefs.h"
 #include "tests/support/kill_at_step.h"
 
+#include "tests/support/temp_files.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -207,42 +210,102 @@ TEST_F(PrefsTest, UnusableFileIsMovedAsideAndReplaced) {
     struct Case {
         const char* name;
         std::string content;
-        bool holdLock;
+        std::string earlierCopy;  // a .damaged file already there, from an earlier start
     };
     const Case cases[] = {
-        {"garbage", "this was never a database, just noise \x01\x02\x03", false},
-        {"damaged page", damagedPage, false},
-        {"locked by another connection", "", true},
+        {"garbage", "this was never a database, just noise \x01\x02\x03", ""},
+        {"damaged page", damagedPage, ""},
+        {"a second damaged store", "damaged again", "the first damaged copy"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir d;
         const std::string db = d.file("prefs.db");
-        sqlite3* holder = nullptr;
-        if (c.holdLock) {
-            ASSERT_EQ(sqlite3_open(db.c_str(), &holder), SQLITE_OK);
-            ASSERT_EQ(sqlite3_exec(holder, "PRAGMA journal_mode=DELETE; CREATE TABLE t(x); BEGIN EXCLUSIVE;"
-                                   " INSERT INTO t VALUES(1);", nullptr, nullptr, nullptr), SQLITE_OK);
-        } else {
-            writeRaw(db, c.content);
-        }
+        writeRaw(db, c.content);
+        if (!c.earlierCopy.empty()) writeRaw(db + ".damaged", c.earlierCopy);
+        const std::string dest = db + (c.earlierCopy.empty() ? ".damaged" : ".damaged.2");
 
         engine::log::Capture capture;
         EXPECT_TRUE(Prefs::open(db));
         EXPECT_TRUE(Prefs::isOpen());
-        EXPECT_TRUE(capture.contains("PREFS: store " + db + " is damaged or locked"));
-        EXPECT_TRUE(fs::exists(db + ".damaged"));
-        if (!c.holdLock) {
-            std::ifstream in(db + ".damaged", std::ios::binary);
-            EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == c.content) << "content changed";
-        }
+        EXPECT_EQ(Prefs::notSavingReason(), "");
+        EXPECT_TRUE(capture.contains("PREFS: store " + db + " is damaged"));
+        EXPECT_TRUE(capture.contains("moved it to " + dest));
+        EXPECT_TRUE(test_support::readBytes(dest) == c.content) << "content changed";
+        if (!c.earlierCopy.empty()) EXPECT_EQ(test_support::readBytes(db + ".damaged"), c.earlierCopy);
 
         // The fresh store is a real file again: a value survives a reopen.
         Prefs::setInt("Learned", 1);
         Prefs::close();
-        if (holder) sqlite3_close(holder);
         EXPECT_TRUE(Prefs::open(db));
         EXPECT_EQ(Prefs::getInt("Learned"), 1);
+        Prefs::close();
+    }
+}
+
+// A store that is fine but out of reach for now: locked by another process, or on a disk
+// with no room left. It is never moved aside; the run plays on in memory and says so once,
+// and the next start finds every value where it was.
+TEST_F(PrefsTest, AStoreOutOfReachIsLeftAsItIsAndTriedAgainOnTheNextStart) {
+    const std::string db = dir.file("prefs.db");
+    auto seed = [&] {
+        ASSERT_TRUE(Prefs::open(db));
+        Prefs::deleteAll();
+        Prefs::setInt("PlayerMoney", 1000);
+        Prefs::close();
+    };
+    auto noDamagedCopy = [&] {
+        for (const std::string& name : dir.names())
+            if (name.find("damaged") != std::string::npos) return false;
+        return true;
+    };
+
+    // Locked: another connection holds it for longer than the store waits.
+    seed();
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(db.c_str(), &holder), SQLITE_OK);
+    // In WAL mode only the exclusive locking mode keeps other readers out.
+    ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    {
+        engine::log::Capture capture;
+        EXPECT_FALSE(Prefs::open(db));
+        EXPECT_FALSE(Prefs::isOpen());
+        EXPECT_NE(Prefs::notSavingReason(), "");
+        int notices = 0;
+        for (const std::string& line : capture.lines()) notices += line.find("progress is NOT being saved") != std::string::npos;
+        EXPECT_EQ(notices, 1);
+        Prefs::setInt("PlayerMoney", 5);  // kept in memory only
+        EXPECT_EQ(Prefs::getInt("PlayerMoney"), 5);
+        Prefs::close();
+    }
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    EXPECT_TRUE(noDamagedCopy());
+    ASSERT_TRUE(Prefs::open(db));
+    EXPECT_EQ(Prefs::getInt("PlayerMoney"), 1000);
+    Prefs::close();
+
+    // A full disk, at the open and at a write: the child may write no byte past 1 KiB.
+    auto onAFullDisk = [&](bool openFirst) {
+        return test_support::runInChild([&] {
+            bool opened = openFirst && Prefs::open(db);
+            ::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{1024, 1024};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            if (!openFirst) opened = Prefs::open(db);
+            const bool stored = Prefs::commit(Prefs::Batch().setInt("PlayerMoney", 7));
+            Prefs::close();
+            return (opened ? 1 : 0) | (stored ? 2 : 0);
+        });
+    };
+    for (bool openFirst : {false, true}) {
+        SCOPED_TRACE(openFirst ? "full at a write" : "full at the open");
+        seed();
+        EXPECT_EQ(onAFullDisk(openFirst), openFirst ? 1 : 2);  // opened but refused, or in memory
+        EXPECT_TRUE(noDamagedCopy());
+        ASSERT_TRUE(Prefs::open(db));
+        EXPECT_EQ(Prefs::getInt("PlayerMoney"), 1000);
         Prefs::close();
     }
 }

@@ -1,7 +1,8 @@
 #pragma once
-// A crash at a chosen moment: the work runs in a child process that is killed (SIGKILL: no
-// destructor, no flush, no rollback) right after its n-th storage step. The parent then
-// starts again on the same files, as the next launch of the game would.
+// The game in a child process, for what a test cannot do to itself: a crash at a chosen moment
+// (SIGKILL: no destructor, no flush, no rollback) or a limit on file sizes (a full disk). The
+// parent then starts again on the same files, as the next launch of the game would. Open no
+// store in the parent across these calls: SQLite connections must not cross a fork.
 #include "engine/storage/prefs.h"
 
 #include <signal.h>
@@ -13,27 +14,36 @@
 
 namespace test_support {
 
-enum class KillResult { Killed, Finished, Failed };
+constexpr int kChildKilled = -1;
+constexpr int kChildLost = -2;
 
-// Steps count from 0. Finished means the work took fewer steps than killAt + 1 (the sweep
-// over every step is then complete). Open no store in the parent across the call: SQLite
-// connections must not cross a fork.
-inline KillResult runKilledAfterStep(int killAt, const std::function<void()>& work) {
+// The exit status of work() run in a child, kChildKilled when a SIGKILL ended it.
+inline int runInChild(const std::function<int()>& work) {
     std::fflush(nullptr);
     const pid_t pid = ::fork();
-    if (pid < 0) return KillResult::Failed;
-    if (pid == 0) {
+    if (pid < 0) return kChildLost;
+    if (pid == 0) ::_exit(work());
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid) return kChildLost;
+    if (WIFSIGNALED(status)) return WTERMSIG(status) == SIGKILL ? kChildKilled : kChildLost;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : kChildLost;
+}
+
+enum class KillResult { Killed, Finished, Failed };
+
+// Kills the child right after its storage step number killAt (from 0). Finished means the
+// work took fewer steps (a sweep over every step is then complete).
+inline KillResult runKilledAfterStep(int killAt, const std::function<void()>& work) {
+    int status = runInChild([&] {
         int seen = 0;
         engine::Prefs::setStepHook([&](const char*) {
             if (seen++ == killAt) ::kill(::getpid(), SIGKILL);
         });
         work();
-        ::_exit(0);
-    }
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid) return KillResult::Failed;
-    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return KillResult::Killed;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? KillResult::Finished : KillResult::Failed;
+        return 0;
+    });
+    if (status == kChildKilled) return KillResult::Killed;
+    return status == 0 ? KillResult::Finished : KillResult::Failed;
 }
 
 } // namespace test_support
