@@ -169,15 +169,21 @@ struct Builder {
             if (!kids->is_array()) { loadError(file, path, "children", "expected a list"); return false; }
             for (const json& kj : *kids) {
                 GameObject* child = nullptr;
-                size_t pendingBefore = ctx.pending.size();
-                if (!build(kj, go, path, child)) {
-                    if (!dropBadObjects) return false;
-                    ctx.pending.resize(pendingBefore);
-                    if (child) removeSubtree(child);
-                }
+                if (dropBadObjects) buildOrDrop(kj, go, path);
+                else if (!build(kj, go, path, child)) return false;
             }
         }
         return true;
+    }
+
+    // Builds an object of a scene, or leaves it out (logged) when it has an error. The
+    // references its subtree queued point into objects about to be freed: they go too.
+    void buildOrDrop(const json& j, GameObject* parent, const std::string& parentPath) {
+        GameObject* obj = nullptr;
+        const size_t queued = ctx.pending.size();
+        if (build(j, parent, parentPath, obj)) return;
+        ctx.pending.resize(queued);
+        if (obj) removeSubtree(obj);
     }
 
     bool resolve(GameObject* sceneRoot) {
@@ -311,14 +317,7 @@ std::unique_ptr<SceneData> buildScene(const std::string& text, const std::string
             loadRender(it.value(), scene->render, file);
         } else if (it.key() == "objects") {
             if (!it->is_array()) { loadError(file, "", "objects", "expected a list"); return nullptr; }
-            for (const json& oj : *it) {
-                GameObject* obj = nullptr;
-                size_t before = b.ctx.pending.size();
-                if (!b.build(oj, holder, "", obj)) {
-                    b.ctx.pending.resize(before);
-                    if (obj) b.removeSubtree(obj);
-                }
-            }
+            for (const json& oj : *it) b.buildOrDrop(oj, holder, "");
         } else {
             loadError(file, "", it.key(), "unknown key");
         }

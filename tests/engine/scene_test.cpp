@@ -146,6 +146,17 @@ TEST_F(SceneTest, DestroyTakesEffectAtTheEndOfTheFrameAndNullsReferences) {
     EXPECT_EQ(take(), (std::vector<std::string>{"b.update", "b.late", "b.disable", "b.destroy"}));
     EXPECT_FALSE(refB);
     EXPECT_EQ(world.objectCount(), 0u);
+
+    // A component destroyed alone goes the same way; its object stays.
+    GameObject* c = world.createGameObject("C");
+    Probe* pc = probe(c, "c");
+    world.frame(0.016f);
+    take();
+    world.destroy(pc);
+    world.frame(0.016f);
+    EXPECT_EQ(take(), (std::vector<std::string>{"c.disable", "c.destroy"})) << "no update once queued";
+    EXPECT_EQ(c->getComponent<Probe>(), nullptr);
+    EXPECT_EQ(world.objectCount(), 1u);
 }
 
 TEST_F(SceneTest, TimedSequencesUseGameTimeStandStillAtScaleZeroAndEndWithTheirObject) {
@@ -182,6 +193,21 @@ TEST_F(SceneTest, TimedSequencesUseGameTimeStandStillAtScaleZeroAndEndWithTheirO
     j = take();
     EXPECT_EQ(std::count(j.begin(), j.end(), "p.seq1"), 0) << "deactivation ends it";
     EXPECT_EQ(world.runningCoroutines(), 0u);
+}
+
+TEST_F(SceneTest, OneLongFrameCountsAsAThirdOfASecond) {
+    GameObject* go = world.createGameObject("Seq");
+    Probe* p = probe(go, "p");
+    world.frame(0.1f);
+    p->startCoroutine(p->Sequence());
+    take();
+    // A hitch, or the return from the background: the game moves on by the cap, not the gap.
+    world.frame(5.0f);
+    EXPECT_FLOAT_EQ(world.time().unscaledDeltaTime, 1.0f / 3.0f);
+    EXPECT_FLOAT_EQ(world.deltaTime(), 1.0f / 3.0f);
+    EXPECT_DOUBLE_EQ(world.time().time, double(0.1f) + double(1.0f / 3.0f));
+    auto j = take();
+    EXPECT_EQ(std::count(j.begin(), j.end(), "p.seq1"), 0) << "a one-second wait must not end in one frame";
 }
 
 TEST_F(SceneTest, DelayedCallsRunByNameAndCanBeCancelled) {
@@ -227,6 +253,15 @@ TEST_F(SceneTest, NamedMessagesReachEveryReceiverUpwardsAndReportMissingOnes) {
     capture.clear();
     EXPECT_FALSE(leaf->sendMessage("Ping", {}, SendOptions::DontRequireReceiver));
     EXPECT_TRUE(capture.lines().empty()) << "an optional receiver is not an error";
+
+    // An inactive object hears nothing, sent to it or passed on the way up.
+    mid->setActive(false);
+    EXPECT_FALSE(mid->sendMessage("Ping", {}, SendOptions::DontRequireReceiver));
+    EXPECT_TRUE(leaf->sendMessageUpwards("Ping"));
+    EXPECT_EQ(pt->received, 2);
+    EXPECT_EQ(pm1->received, 2);
+    EXPECT_EQ(pm2->received, 2);
+    mid->setActive(true);
 
     mid->sendMessage("SetSpeed", 3);  // an int argument reaches a float parameter
     EXPECT_FLOAT_EQ(pm1->lastFloat, 3.0f);
@@ -329,7 +364,7 @@ TEST(SceneLoad, ABadObjectIsLeftOutAndTheRestOfTheSceneLoads) {
     log::Capture capture;
     auto scene = loader::buildScene(R"({"objects":[
         {"name":"Good","components":[{"type":"Probe","other":"/Other"}]},
-        {"name":"Bad","components":[{"type":"Missing"}]},
+        {"name":"Bad","components":[{"type":"Probe","other":"/Other"},{"type":"Missing"}]},
         {"name":"Other"}]})", "scenes/test");
     log::setQuiet(false);
     ASSERT_TRUE(scene);
@@ -339,6 +374,52 @@ TEST(SceneLoad, ABadObjectIsLeftOutAndTheRestOfTheSceneLoads) {
     Probe* good = roots[0]->gameObject().getComponent<Probe>();
     ASSERT_TRUE(good);
     EXPECT_EQ(good->other.get(), &roots[1]->gameObject());
+}
+
+TEST(SceneLoad, ADroppedNestedObjectTakesItsReferencesWithIt) {
+    // The bad child's probe is freed with it; a reference it queued must not be bound into it
+    // later (one that resolves would write into freed memory, one that does not would be a
+    // second error line).
+    log::setQuiet(true);
+    log::Capture capture;
+    auto scene = loader::buildScene(R"({"objects":[
+        {"name":"Holder","components":[{"type":"Probe","other":"/Other"}],"children":[
+            {"name":"Kept","components":[{"type":"Probe","other":"/Other"}]},
+            {"name":"Bad","components":[{"type":"Probe","other":"/Other","otherTransform":"/Nowhere"},
+                                        {"type":"Missing"}]}]},
+        {"name":"Other"}]})", "scenes/test");
+    log::setQuiet(false);
+    ASSERT_TRUE(scene);
+    EXPECT_EQ(capture.lines(), std::vector<std::string>{"error LOAD: scenes/test: Holder/Bad: Missing: unknown component type"});
+    const Transform* other = scene->tree.root->transform().find("Other");
+    const Transform* holder = scene->tree.root->transform().find("Holder");
+    ASSERT_TRUE(other && holder);
+    ASSERT_EQ(holder->children().size(), 1u);
+    EXPECT_EQ(holder->gameObject().getComponent<Probe>()->other.get(), &other->gameObject());
+    EXPECT_EQ(holder->children()[0]->gameObject().getComponent<Probe>()->other.get(), &other->gameObject());
+}
+
+TEST_F(SceneTest, ATemplateThatIncludesItselfFailsInsteadOfRecursing) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("oncoming-loops-" + std::to_string(::getpid()));
+    fs::create_directories(root / "Loops");
+    auto write = [&](const char* name, const char* text) { std::ofstream(root / "Loops" / name) << text; };
+    write("Self.json", R"({"name":"Self","children":[{"template":"Loops/Self"}]})");
+    write("Ping.json", R"({"name":"Ping","children":[{"name":"Holder","children":[{"template":"Loops/Pong"}]}]})");
+    write("Pong.json", R"({"name":"Pong","children":[{"template":"Loops/Ping"}]})");
+    const std::string savedRoot = resources::root();
+    resources::setRoot(root.string());
+    for (const char* name : {"Loops/Self", "Loops/Ping"}) {
+        SCOPED_TRACE(name);
+        loader::clearTemplateCache();
+        log::Capture capture;
+        EXPECT_EQ(loader::templatePrototype(name), nullptr);
+        EXPECT_TRUE(capture.contains(std::string("template \"") + name + "\" does not load"));
+        EXPECT_EQ(world.instantiate(name, Vec3(0), Quat(1, 0, 0, 0)), nullptr);
+    }
+    loader::clearTemplateCache();
+    resources::setRoot(savedRoot);
+    fs::remove_all(root);
 }
 
 namespace {
