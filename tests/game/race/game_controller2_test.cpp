@@ -230,6 +230,34 @@ TEST_F(GameControllerTest, FuelRunningOutEveryFramePaysOnceAndEndsTheRunOnceWith
     EXPECT_EQ(wallet.playerMoney - before, 100);
 }
 
+TEST_F(GameControllerTest, ALastCrashAndAnEmptyTankInTheSameFrameEndTheRunOnce) {
+    // Whichever end comes first ends the run; the other finds it over after its wait. Only the
+    // crash's end shows an ad.
+    struct Case { const char* what; bool fuelFirst; int ads; };
+    const Case cases[] = {{"the tank first", true, 0}, {"the crash first", false, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::Prefs::setInt(prefkeys::GameMode, 4);
+        startRace();
+        car().position.z += 400;
+        frames(2);
+        auto& wallet = *object("MAIN").getComponent<PlayerMoneyComponent>();
+        const int before = wallet.playerMoney;
+        car().lifeCount = 0;
+        if (c.fuelFirst) object("MAIN").sendMessage("EndedFuel");
+        ctrl().PlayerCrash();
+        if (!c.fuelFirst) object("MAIN").sendMessage("EndedFuel");
+        frames(65);
+        ASSERT_TRUE(ctrl().isGameOver);
+        EXPECT_TRUE(shown("Canvas/Lose"));
+        EXPECT_EQ(AdsManager::Instance->adsRequested, c.ads);
+        EXPECT_EQ(wallet.playerMoney - before, 100) << "paid once";
+        object("Canvas/Lose").setActive(false);
+        frames(65);
+        EXPECT_FALSE(shown("Canvas/Lose")) << "the panel is not shown again";
+    }
+}
+
 TEST_F(GameControllerTest, LeavingTheRunRestoresTimeAndSound) {
     engine::Prefs::setInt(prefkeys::GameMode, 1);
     put("scenes/garage2.json", R"({"objects":[{"name":"Garage"}]})");
