@@ -120,6 +120,22 @@ TEST_F(TrafficTest, AnEmptyPoolOrBadNamesSpawnNothing) {
     EXPECT_EQ(pool->GetCar(), nullptr);
 }
 
+TEST_F(TrafficTest, EveryFreeCarCanBePickedAndNoneOnTheRoad) {
+    TrafficCars* pool = makePool(many("Saloon", 4));
+    auto* busy = pool->trafficCars.at(1)->getComponent<TrafficCar>();
+    busy->EnableCar();
+    std::vector<int> picks(4, 0);
+    for (int i = 0; i < 200; ++i) {
+        engine::GameObject* go = pool->GetCar();
+        ASSERT_NE(go, nullptr);
+        for (size_t k = 0; k < 4; ++k)
+            if (pool->trafficCars[k].get() == go) ++picks[k];
+        go->getComponent<TrafficCar>()->DisableCar();  // back to the pool for the next pick
+    }
+    EXPECT_EQ(picks[1], 0) << "the car on the road is not free";
+    for (size_t k : {0u, 2u, 3u}) EXPECT_GT(picks[k], 20) << "car " << k;
+}
+
 TEST_F(TrafficTest, PoolInstancesStartParkedOffTheRoad) {
     const engine::Vec3 parking(0, -50, -200);
     TrafficCars* pool = makePool(many("Van", 3), parking);
