@@ -111,6 +111,7 @@ TEST_F(UpgradesXmlTest, UnusableDigitTextsGiveTheirDefaultsWithALogLine) {
                       "<Upgrade car_index='5' installed_upgrades='12' installed_tuning='0000000'/>"
                       "<Upgrade car_index='6' installed_upgrades='1x3' installed_tuning=''/>"
                       "<Upgrade car_index='7' installed_upgrades='123' installed_tuning='000000009'/>"
+                      "<Upgrade car_index='8' installed_upgrades='999' installed_tuning='99999999'/>"
                       "</Upgrades></Information>");
     UpgradesXml upgrades = load();
     EXPECT_EQ(upgrades.LoadColor(4), 2);
@@ -127,6 +128,9 @@ TEST_F(UpgradesXmlTest, UnusableDigitTextsGiveTheirDefaultsWithALogLine) {
     // Just long enough is fine; the garage carries the rest along.
     EXPECT_EQ(upgrades.LoadUpgrades(7), "123");
     EXPECT_EQ(upgrades.LoadTuning(7), "000000009");
+    // Every digit counts, 9 as much as 0: a ninth upgrade, a tenth part choice.
+    EXPECT_EQ(upgrades.LoadUpgrades(8), "999");
+    EXPECT_EQ(upgrades.LoadTuning(8), "99999999");
 }
 
 TEST_F(UpgradesXmlTest, OnlyTheFirstOfTwoRecordsOfACarCounts) {
