@@ -29,7 +29,8 @@ Image::~Image() {
 
 void Image::describe(TypeBuilder<Image>& t) {
     t.field("color", &Image::color)
-     .field("sprite", &Image::sprite);
+     .field("sprite", &Image::sprite)
+     .field("raycastTarget", &Image::raycastTarget);
 }
 
 } // namespace engine

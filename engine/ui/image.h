@@ -13,6 +13,10 @@ class Image : public Component {
 public:
     Color color{1, 1, 1, 1};
     std::string sprite;   // "" = plain colour
+    // Takes the pointer: a press on it reaches its own button (or one it sits in) and nothing
+    // beneath, so a dialog's panel keeps the screen behind it from being pressed. Decorations
+    // laid over live buttons (an overlay, a fade) turn it off.
+    bool raycastTarget = true;
 
     void onEnable() override;
     void onDisable() override;

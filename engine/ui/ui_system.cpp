@@ -129,13 +129,39 @@ void UiSystem::layoutChildren(GameObject& parent, const Vec2& pmin, const Vec2& 
 
 // ---------------------------------------------------------------- pointer
 
-Component* UiSystem::widgetAt(const Vec2& pos) const {
-    for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it) {
-        if (!it->object->activeInHierarchy() || !contains(it->rect, pos)) continue;
-        if (Button* b = it->object->getComponent<Button>(); b && b->isActiveAndEnabled() && b->interactable) return b;
-        if (Slider* s = it->object->getComponent<Slider>(); s && s->isActiveAndEnabled() && s->interactable) return s;
+namespace {
+// The button or slider a press on this object belongs to: its own or the nearest ancestor's.
+Component* widgetOf(GameObject& go) {
+    for (Transform* t = &go.transform(); t; t = t->parent()) {
+        GameObject& g = t->gameObject();
+        if (Button* b = g.getComponent<Button>(); b && b->isActiveAndEnabled()) return b;
+        if (Slider* s = g.getComponent<Slider>(); s && s->isActiveAndEnabled()) return s;
+        if (g.getComponent<Canvas>()) break;
     }
     return nullptr;
+}
+
+bool takesPointer(const GameObject& go) {
+    if (const Button* b = go.getComponent<Button>(); b && b->isActiveAndEnabled()) return true;
+    if (const Slider* s = go.getComponent<Slider>(); s && s->isActiveAndEnabled()) return true;
+    for (const Image* img : go.getComponents<Image>())
+        if (img->isActiveAndEnabled() && img->raycastTarget) return true;
+    return false;
+}
+} // namespace
+
+UiSystem::Hit UiSystem::hitTest(World& world, const Vec2& pos) const {
+    Hit hit;
+    for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it) {
+        if (!it->object->activeInHierarchy() || !contains(it->rect, pos) || !takesPointer(*it->object)) continue;
+        hit.top = it->object;
+        Component* w = widgetOf(*it->object);
+        if (auto* b = dynamic_cast<Button*>(w); b && b->interactable) hit.widget = b;
+        if (auto* s = dynamic_cast<Slider*>(w); s && s->interactable) hit.widget = s;
+        return hit;
+    }
+    hit.sceneObject = pickSceneObject(world, pos);
+    return hit;
 }
 
 const UiRect* UiSystem::rectOf(const GameObject& go) const {
@@ -153,7 +179,8 @@ void UiSystem::slideTo(Slider& s, const Vec2& pos) {
 void UiSystem::press(World& world, int id, const Vec2& pos) {
     if (holds_.count(id)) release(id, pos);   // a press without its release: end the old one
     Hold hold;
-    Component* w = widgetAt(pos);
+    const Hit hit = hitTest(world, pos);
+    Component* w = hit.widget;
     if (auto* b = dynamic_cast<Button*>(w)) {
         hold.button.reset(b);
         holds_[id] = hold;
@@ -162,7 +189,7 @@ void UiSystem::press(World& world, int id, const Vec2& pos) {
         hold.slider.reset(s);
         holds_[id] = hold;
         slideTo(*s, pos);
-    } else if (GameObject* go = pickSceneObject(world, pos)) {
+    } else if (GameObject* go = hit.sceneObject) {
         hold.sceneObject.reset(go);
         hold.justPressed = true;
         holds_[id] = hold;

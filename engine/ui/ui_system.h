@@ -2,11 +2,14 @@
 // The UI of every world (headless ones too, so tests can press buttons):
 //   afterLateUpdate  lays out every active canvas (rectangles in window pixels; the window is
 //                    the platform's drawable size or 1280×720 without one), then hands this
-//                    frame's pointer events to the topmost interactable button or slider under
-//                    the pointer. Events no widget takes go to the 3D scene: a ray from the main
-//                    camera through the pointer picks a solid collider, whose object's
-//                    components get onMouseDown, onMouseDrag on each later frame while held,
-//                    and onMouseUp on release.
+//                    frame's pointer events to what is on top under the pointer (hitTest): the
+//                    topmost button, slider or pointer-taking image decides. A button or slider
+//                    (or an image inside one) takes the press when it is interactable; a
+//                    non-interactable one or a plain panel swallows it, so nothing beneath a
+//                    dialog can be pressed. Where no UI is under the pointer the press goes to
+//                    the 3D scene: a ray from the main camera picks a solid collider, whose
+//                    object's components get onMouseDown, onMouseDrag on each later frame while
+//                    held, and onMouseUp on release.
 //   draw             the UI items in draw order, font sizes scaled to the window.
 // Pointer events come from InputState::events; a frame with no event for the mouse (id 0)
 // turns a change of InputState::pointerDown into a press or release at InputState::pointer.
@@ -36,6 +39,19 @@ public:
     // Lays out every active canvas now (the frame does it after the late updates).
     void layout(World& world);
 
+    // What a press at a window pixel reaches, by the last layout: `top` is the topmost UI
+    // object that takes the pointer there (null: no UI), `widget` the button or slider that
+    // gets the press (null when `top` swallows it), `sceneObject` the object hit by the camera
+    // ray when no UI is in the way.
+    struct Hit {
+        GameObject* top = nullptr;
+        Component* widget = nullptr;
+        GameObject* sceneObject = nullptr;
+    };
+    Hit hitTest(World& world, const Vec2& pos) const;
+    // The window rectangle of an object laid out by the last layout; null when it was not.
+    const UiRect* rectOf(const GameObject& go) const;
+
 private:
     struct Node {
         GameObject* object;
@@ -52,8 +68,6 @@ private:
     void press(World& world, int id, const Vec2& pos);
     void drag(int id, const Vec2& pos);
     void release(int id, const Vec2& pos);
-    Component* widgetAt(const Vec2& pos) const;
-    const UiRect* rectOf(const GameObject& go) const;
     void slideTo(Slider& s, const Vec2& pos);
     void dropLostHolds();
 

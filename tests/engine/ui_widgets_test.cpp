@@ -198,6 +198,31 @@ TEST_F(UiTest, TopmostButtonTakesThePress) {
     EXPECT_EQ(handler()->calls, (std::vector<std::string>{"play 2", "play 1"}));
 }
 
+TEST_F(UiTest, WhatIsOnTopDecidesWhoGetsThePress) {
+    // Four buttons side by side (window x 0..200, 200..400, ...; y 620..720), and over them:
+    // a panel over the first, a decoration that lets the pointer through over the second, a
+    // non-interactable button over the third; the fourth has an icon inside it.
+    const std::string panel = R"({"name": "Panel", "components": [{"type": "RectTransform", "anchorMin": [0, 0],
+        "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [200, 100]}, {"type": "Image"}]})";
+    const std::string glow = R"({"name": "Glow", "components": [{"type": "RectTransform", "anchorMin": [0, 0],
+        "anchorMax": [0, 0], "pivot": [0, 0], "anchoredPosition": [200, 0], "sizeDelta": [200, 100]},
+        {"type": "Image", "raycastTarget": false}]})";
+    std::string withIcon = buttonJson("Fourth", 600, 0, R"("method": "OnBtnPlay", "argument": 4)");
+    withIcon.insert(withIcon.size() - 1, R"(, "children": [{"name": "Icon", "components": [{"type": "RectTransform",
+        "sizeDelta": [50, 50]}, {"type": "Image"}]}])");
+    build(uiJson(buttonJson("First", 0, 0, R"("method": "OnBtnPlay", "argument": 1)") + "," +
+                 buttonJson("Second", 200, 0, R"("method": "OnBtnPlay", "argument": 2)") + "," +
+                 buttonJson("Third", 400, 0, R"("method": "OnBtnPlay", "argument": 3)") + "," + withIcon + "," +
+                 panel + "," + glow + "," +
+                 buttonJson("Cover", 400, 0, R"("method": "OnBtnPlay", "argument": 9, "interactable": false)")));
+    for (float x : {100.0f, 300.0f, 500.0f, 700.0f}) {
+        frame({press(x, 670)});
+        frame({release(x, 670)});
+    }
+    EXPECT_EQ(handler()->calls, (std::vector<std::string>{"play 2", "play 4"}))
+        << "the panel and the disabled cover swallow their presses; the glow and the icon pass them on";
+}
+
 TEST_F(UiTest, PedalIsPressedWhileHeldAndLetsGoWhenHidden) {
     build(uiJson(buttonJson("Gas", 100, 100, R"("downMethod": "Accelerate", "downArgument": true,
         "upMethod": "Accelerate", "upArgument": false)")));
