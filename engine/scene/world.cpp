@@ -306,6 +306,7 @@ bool World::loadSceneNow(const std::string& name) {
     unloadScene();
     renderSettings_ = data->render;
     sceneName_ = name;
+    ++sceneLoads_;
     // The holder is copied whole so references between root objects stay inside the copy.
     std::vector<GameObject*> created;
     GameObject* holder = loader::cloneTree(*data->tree.root, nullptr, [this](std::unique_ptr<GameObject> g) { return adopt(std::move(g)); }, created);

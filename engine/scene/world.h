@@ -126,6 +126,8 @@ public:
     bool loadSceneNow(const std::string& name);
     const std::string& activeSceneName() const { return sceneName_; }
     bool sceneLoadPending() const { return !pendingScene_.empty(); }
+    // Scenes loaded so far (a reload of the same scene counts too).
+    long long sceneLoadCount() const { return sceneLoads_; }
 
     // Timed sequences and delayed calls (used through Component).
     int startCoroutine(Component& owner, Task task);
@@ -197,6 +199,7 @@ private:
 
     std::string sceneName_;
     std::string pendingScene_;
+    long long sceneLoads_ = 0;
     World* previous_ = nullptr;
 };
 

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -400,6 +401,35 @@ void Prefs::setInt(const std::string& key, int value) { commit(Batch().setInt(ke
 void Prefs::setFloat(const std::string& key, float value) { commit(Batch().setFloat(key, value)); }
 
 void Prefs::setString(const std::string& key, const std::string& value) { commit(Batch().setString(key, value)); }
+
+std::optional<Prefs::Stored> Prefs::stored(const std::string& key) {
+    std::lock_guard lock(storeMutex());
+    std::optional<Stored> out;
+    run(ready(), &Store::get, key, [&](sqlite3_stmt* stmt) {
+        Stored v;
+        switch (sqlite3_column_int(stmt, 0)) {
+        case static_cast<int>(ValueType::Int):
+            v.type = Stored::Type::Int;
+            v.text = std::to_string(sqlite3_column_int64(stmt, 1));
+            break;
+        case static_cast<int>(ValueType::Float): {
+            v.type = Stored::Type::Float;
+            char buf[32];
+            if (sqlite3_column_type(stmt, 1) == SQLITE_NULL) std::snprintf(buf, sizeof buf, "nan");
+            else std::snprintf(buf, sizeof buf, "%.9g", sqlite3_column_double(stmt, 1));
+            v.text = buf;
+            break;
+        }
+        default: {
+            v.type = Stored::Type::String;
+            const unsigned char* text = sqlite3_column_text(stmt, 1);
+            v.text.assign(text ? reinterpret_cast<const char*>(text) : "", text ? static_cast<size_t>(sqlite3_column_bytes(stmt, 1)) : 0);
+        }
+        }
+        out = std::move(v);
+    });
+    return out;
+}
 
 void Prefs::deleteKey(const std::string& key) {
     std::lock_guard lock(storeMutex());

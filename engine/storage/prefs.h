@@ -3,6 +3,7 @@
 // Every write is committed (WAL, synchronous=FULL) before the call returns.
 // A read of a key stored with another type returns the default and logs.
 #include <functional>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -52,6 +53,14 @@ public:
     static void setInt(const std::string& key, int value);
     static void setFloat(const std::string& key, float value);
     static void setString(const std::string& key, const std::string& value);
+    // A key's value whatever its type, for checks that compare it with a text (player
+    // scripts): an int in decimal, a float in a form that reads back to the same float, a
+    // string as stored. Nullopt when the key is absent.
+    struct Stored {
+        enum class Type { Int, Float, String } type = Type::Int;
+        std::string text;
+    };
+    static std::optional<Stored> stored(const std::string& key);
     static void deleteKey(const std::string& key);
     static void deleteAll();
 
