@@ -20,13 +20,27 @@ void usage() {
         "  --autopilot            a driver that steers through traffic\n"
         "  --mode M --level L --direction D --car C   store these choices before starting\n"
         "  --screenshot FILE --at S   write a PNG at S seconds and exit\n"
-        "  --replay FILE          play back recorded input; --record FILE records it\n";
+        "  --replay FILE          play back recorded input; --record FILE records it\n"
+        "  --script FILE          play a player script, then exit (status 3 when a step fails)\n"
+        "  --size WxH             window or offscreen size in pixels (default 1280x720)\n";
 }
 
 bool parseNumber(const char* text, double& out) {
     char* end = nullptr;
     out = std::strtod(text, &end);
     return end && *end == '\0' && end != text;
+}
+
+// "2340x1080": two whole numbers of pixels, each 1..16384.
+bool parseSize(const std::string& text, int& w, int& h) {
+    const size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    auto part = [](const std::string& p, int& out) {
+        if (p.empty() || p.size() > 5 || p.find_first_not_of("0123456789") != std::string::npos) return false;
+        out = std::stoi(p);
+        return out >= 1 && out <= 16384;
+    };
+    return part(text.substr(0, x), w) && part(text.substr(x + 1), h);
 }
 
 } // namespace
@@ -57,6 +71,14 @@ int main(int argc, char** argv) {
         else if (a == "--at") { next(n); run.screenshotAt = n; }
         else if (a == "--replay") run.replay = nextText();
         else if (a == "--record") run.record = nextText();
+        else if (a == "--script") run.script = nextText();
+        else if (a == "--size") {
+            const std::string size = nextText();
+            if (!parseSize(size, run.width, run.height)) {
+                std::cerr << "oncoming: --size needs WIDTHxHEIGHT in pixels (1..16384), not " << size << "\n";
+                return 2;
+            }
+        }
         else if (a == "--autopilot") launch.autopilot = true;
         else if (a == "--mode") { next(n); launch.mode = int(n); }
         else if (a == "--level") { next(n); launch.level = int(n); }

@@ -70,9 +70,9 @@ void printSummary(engine::World& world) {
         wallet = fresh.GetPlayerMoney();
     }
     std::printf("run: mode=%d level=%d direction=%d car=%d seconds=%.2f frames=%lld distance=%.1f "
-                "score=%lld money=%lld wallet=%d best=%.0f lives=%d over=%s\n",
+                "score=%lld money=%lld wallet=%d best=%.0f lives=%d over=%s scene=%s\n",
                 mode, level, direction, car, world.time().time, world.time().frameCount, distance,
-                score, money, wallet, double(best), lives, over ? "yes" : "no");
+                score, money, wallet, double(best), lives, over ? "yes" : "no", world.activeSceneName().c_str());
     std::fflush(stdout);
 }
 
@@ -95,10 +95,27 @@ engine::RunHooks makeRunHooks(const LaunchOptions& launch, const engine::RunOpti
         if (launch.car) choices.setInt(prefkeys::SelectedCarIndex, *launch.car);
         engine::Prefs::commit(choices);
     };
-    if (launch.autopilot) {
-        auto pilot = std::make_shared<Autopilot>();
-        hooks.beforeFrame = [pilot](engine::World& world) { pilot->drive(world); };
-    }
+    // The autopilot drives from the start with --autopilot; a player script hands the car to
+    // it and takes it back with `autopilot on|off`.
+    struct Pilot {
+        Autopilot driver;
+        bool on = false;
+    };
+    auto pilot = std::make_shared<Pilot>();
+    pilot->on = launch.autopilot;
+    hooks.beforeFrame = [pilot](engine::World& world) {
+        if (pilot->on) pilot->driver.drive(world);
+    };
+    hooks.autopilot = [pilot](engine::World& world, bool on, std::string&) {
+        if (pilot->on && !on) {
+            // Let go of everything it held, as a driver lifting their hands and feet.
+            engine::InputState& in = world.input();
+            in.held.fill(false);
+            in.acceleration.x = 0;
+        }
+        pilot->on = on;
+        return true;
+    };
     hooks.finish = [](engine::World& world) { printSummary(world); };
     return hooks;
 }

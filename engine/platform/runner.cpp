@@ -4,12 +4,15 @@
 #include "engine/core/random.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/replay.h"
+#include "engine/platform/script_player.h"
 #include "engine/storage/files.h"
 #include "engine/storage/prefs.h"
 
 #include <SDL2/SDL.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <optional>
 
 namespace engine {
 
@@ -25,16 +28,33 @@ std::string defaultDataDir() {
 } // namespace
 
 int run(const RunOptions& o, const RunHooks& hooks) {
+    // A script is read whole before anything runs: a bad line stops the run here.
+    std::optional<ScriptPlayer> script;
+    if (!o.script.empty()) {
+        Script parsed;
+        std::string error;
+        if (!loadScript(o.script, parsed, error)) {
+            std::fprintf(stderr, "script: %s\n", error.c_str());
+            return kRunBadInput;
+        }
+        ScriptPlayer::Hooks scriptHooks;
+        scriptHooks.autopilot = hooks.autopilot;
+        script.emplace(std::move(parsed), std::move(scriptHooks));
+    }
+
     files::setDataDir(o.dataDir.empty() ? defaultDataDir() : o.dataDir);
     log::openFile(files::dataDir() + "/oncoming.log");
     Prefs::open(files::dataDir() + "/prefs.db");
     if (o.seeded) Random::seed(o.seed);
 
-    std::unique_ptr<Platform> platform = (o.headless && o.screenshot.empty()) ? makeHeadlessPlatform() : makeSdlPlatform();
-    if (!platform->init(PlatformConfig{})) {
+    PlatformConfig config;
+    config.width = o.width;
+    config.height = o.height;
+    std::unique_ptr<Platform> platform = (o.headless && o.screenshot.empty()) ? makeHeadlessPlatform(o.width, o.height) : makeSdlPlatform();
+    if (!platform->init(config)) {
         log::error("MAIN", "the window or its OpenGL context could not be created; try --headless");
         Prefs::close();
-        return 2;
+        return kRunBadInput;
     }
     int code = 0;
     {
@@ -52,16 +72,22 @@ int run(const RunOptions& o, const RunHooks& hooks) {
             bool fixed = o.headless || !o.screenshot.empty() || !o.replay.empty();
             double last = platform->now();
             bool shotTaken = false;
+            bool closed = false;
             while (true) {
                 world.input().beginFrame();
-                if (!platform->pumpEvents(world.input())) break;
+                if (!platform->pumpEvents(world.input())) { closed = true; break; }
                 if (replay.loaded()) replay.apply(world.time().frameCount, world.input());
+                if (script) script->beforeFrame(world);
                 if (hooks.beforeFrame) hooks.beforeFrame(world);
                 if (!o.record.empty()) recorder.capture(world.time().frameCount, world.input());
                 double now = platform->now();
                 float dt = fixed ? o.fixedDelta : float(now - last);
                 last = now;
                 world.frame(dt);
+                if (script) {
+                    script->afterFrame(world);
+                    if (!script->running()) break;
+                }
                 if (!o.screenshot.empty() && !shotTaken && world.time().realtime >= o.screenshotAt) {
                     // One more frame so the picture shows the state at that moment.
                     shotTaken = true;
@@ -71,6 +97,15 @@ int run(const RunOptions& o, const RunHooks& hooks) {
                 }
                 if (o.seconds > 0 && world.time().realtime >= o.seconds) break;
                 if (o.maxFrames > 0 && world.time().frameCount >= o.maxFrames) break;
+            }
+            if (script) {
+                // Still running here: the run stopped first.
+                script->stop(closed ? "the window was closed before the script ended"
+                                    : "the run stopped after " + std::to_string(world.time().frameCount) + " frames, before the script ended");
+                if (script->failed()) {
+                    std::fprintf(stderr, "%s\n", script->error().c_str());
+                    code = kRunScriptFailed;
+                }
             }
         }
         if (!o.record.empty()) recorder.save(o.record);

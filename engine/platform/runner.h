@@ -22,7 +22,15 @@ struct RunOptions {
     std::string replay;              // recorded input to play back
     std::string record;              // file to record the input into
     long long maxFrames = 0;         // safety stop for headless runs (0 = none)
+    std::string script;              // player script to play, then exit
+    int width = 1280;                // window (or offscreen surface) size in pixels
+    int height = 720;
 };
+
+// Exit statuses of run(): 0 a normal end, 1 the run could not do what was asked (a scene or
+// screenshot failed), 2 bad input before anything ran (a script that does not parse, no
+// window), 3 a script step failed.
+enum RunStatus { kRunOk = 0, kRunFailed = 1, kRunBadInput = 2, kRunScriptFailed = 3 };
 
 struct RunHooks {
     // After the world exists and the data folder is set, before the first scene loads.
@@ -31,6 +39,8 @@ struct RunHooks {
     std::function<void(World&)> beforeFrame;
     // Once at the end (the summary line).
     std::function<void(World&)> finish;
+    // A script's `autopilot on|off`; false with a reason when there is none.
+    std::function<bool(World&, bool on, std::string& error)> autopilot;
 };
 
 // Sets up the data folder, preference store, log file and backend; runs; returns the exit code.

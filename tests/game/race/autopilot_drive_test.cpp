@@ -122,7 +122,7 @@ TEST(HeadlessRun, EndsWithExactlyOneSummaryLine) {
     EXPECT_EQ(status, 0);
 
     const std::regex line(R"(run: mode=1 level=0 direction=\d car=3 seconds=10\.\d+ frames=\d+ distance=([\d.]+) )"
-                          R"(score=\d+ money=\d+ wallet=-?\d+ best=\d+ lives=\d+ over=(yes|no)\n)");
+                          R"(score=\d+ money=\d+ wallet=-?\d+ best=\d+ lives=\d+ over=(yes|no) scene=universal4\n)");
     std::smatch m;
     ASSERT_TRUE(std::regex_search(out, m, line)) << out;
     EXPECT_GT(std::stod(m[1]), 50);
