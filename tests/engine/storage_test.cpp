@@ -170,17 +170,28 @@ TEST_F(PrefsTest, WrongTypeReadGivesDefaultAndLogs) {
     Prefs::setInt("int", 5);
     Prefs::setFloat("float", 0.5f);
     Prefs::setString("string", "7");
+    // Ints beyond the int range, as another writer of the file could leave them.
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(dir.file("prefs.db").c_str(), &raw), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(raw, "INSERT INTO prefs VALUES('big', 0, 2147483648), ('low', 0, -2147483649)",
+                               nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(raw);
+    }
 
     engine::log::Capture capture;
+    EXPECT_EQ(Prefs::getInt("big", 3), 3);
+    EXPECT_EQ(Prefs::getInt("low", 3), 3);
     EXPECT_EQ(Prefs::getFloat("int", 2.5f), 2.5f);
     EXPECT_EQ(Prefs::getString("int", "d"), "d");
     EXPECT_EQ(Prefs::getInt("float", 3), 3);
     EXPECT_EQ(Prefs::getString("float", "d"), "d");
     EXPECT_EQ(Prefs::getInt("string", 3), 3);
     EXPECT_EQ(Prefs::getFloat("string", 2.5f), 2.5f);
-    ASSERT_EQ(capture.lines().size(), 6u);
+    ASSERT_EQ(capture.lines().size(), 8u);
     for (const auto& line : capture.lines()) EXPECT_NE(line.find("PREFS: "), std::string::npos) << line;
     EXPECT_TRUE(capture.contains("'string' holds a string, read as an int"));
+    EXPECT_TRUE(capture.contains("'big' holds 2147483648, out of int range"));
 
     // The mismatch left the stored values alone.
     capture.clear();

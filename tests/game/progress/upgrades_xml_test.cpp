@@ -50,6 +50,7 @@ TEST_F(UpgradesXmlTest, DamagedFilesAreReplacedByTheDefault) {
         {"cut before the root closes", good.substr(0, good.size() - 4)},
         {"empty", ""},
         {"foreign root", "<Upgrades><Upgrade car_index=\"3\" car_color=\"4\" /></Upgrades>"},
+        {"foreign root around the list", "<Records><Upgrades><Upgrade car_index=\"3\" car_color=\"4\" /></Upgrades></Records>"},
         {"no list", "<Information><Scores /></Information>"},
         {"number not a number", "<Information><Upgrades><Upgrade car_index=\"3\" cur_braking=\"fast\" /></Upgrades></Information>"},
     };
