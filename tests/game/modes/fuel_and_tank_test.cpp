@@ -53,6 +53,11 @@ protected:
         return mode;
     }
     float gauge(ArcadeMode& mode) { return mode.arcade->indicator->transform().localScale().x; }
+    bool lowColour(ArcadeMode& mode) {
+        const engine::Color shown = mode.arcade->indicator->getComponent<engine::Image>()->color;
+        EXPECT_TRUE(shown == mode.arcade->lowColor || shown == mode.arcade->barColor);
+        return shown == mode.arcade->lowColor;
+    }
     // Drives the player into the barrel (from clear of it, so the trigger sees an entry).
     void driveInto(engine::GameObject& pickup) {
         player_->transform().setPosition(pickup.transform().position() + engine::Vec3(0, 0, -30));
@@ -70,6 +75,7 @@ TEST_F(FuelModeTest, GaugeShowsTheFuelLeftAndAPickupFillsItOncePerFiveSeconds) {
     EXPECT_TRUE(mode->arcade->frame->activeInHierarchy());
     EXPECT_TRUE(mode->arcade->indicator->activeInHierarchy());
     EXPECT_NEAR(gauge(*mode), 0.75f, 0.01f);
+    EXPECT_FALSE(lowColour(*mode));
     // The UI draws by anchors: the bar's right edge follows its scale.
     auto* bar = mode->arcade->indicator->getComponent<engine::RectTransform>();
     EXPECT_NEAR(bar->anchorMax.x - bar->anchorMin.x, 0.75f, 0.02f);
@@ -78,6 +84,7 @@ TEST_F(FuelModeTest, GaugeShowsTheFuelLeftAndAPickupFillsItOncePerFiveSeconds) {
     const float before = barrel.transform().position().z;
     driveInto(barrel);
     EXPECT_NEAR(gauge(*mode), 1.0f, 0.01f);
+    EXPECT_FALSE(lowColour(*mode)) << "a full tank";
     const float moved = barrel.transform().position().z - before;
     EXPECT_GE(moved, 400.0f);
     EXPECT_LE(moved, 500.0f);
@@ -108,7 +115,9 @@ TEST_F(FuelModeTest, EmptyTankAsksEveryFrameUntilTheRunIsOverAndPaysOnce) {
     Scores::Instance->sumHighSpeed = 10;   // 120 in money at the default price
     const int walletBefore = wallet->GetPlayerMoney();
 
-    run(3);
+    run(0.4f);
+    EXPECT_TRUE(lowColour(*mode)) << "a fifth of the tank left";
+    run(2.6f);
     EXPECT_TRUE(controller->isGameOver);
     EXPECT_EQ(world().timeScale(), 0.0f);
     // From the empty tank to the game over, one request in every frame...

@@ -8,6 +8,9 @@
 #include "game/race/player_car.h"
 #include "game/race/scores.h"
 #include "game/services/ads_manager.h"
+#include "game/traffic/traffic_car.h"
+#include "game/traffic/traffic_cars.h"
+#include "game/traffic/traffic_spawner2.h"
 #include "tests/game/race/race_scene_fixture.h"
 
 #include <optional>
@@ -99,6 +102,42 @@ TEST_F(GameControllerTest, ALongJumpAddsOneBlockAndOneCarPerSideAndTheThresholds
     // Below every threshold nothing moves.
     c.ShowDistance(10);
     EXPECT_FLOAT_EQ(c.nextBuildDistance, 70.5f + 2 * 94);
+}
+
+TEST_F(GameControllerTest, OnlyAnActiveSpawnerPutsTrafficOnEitherHalf) {
+    startRace();
+    // A pool of two committed cars and a spawner on four points, as the race scene has them.
+    engine::resources::setRoot(savedRoot_);
+    engine::GameObject* poolObject = world_->createGameObject("TrafficCars");
+    poolObject->setActive(false);
+    auto* pool = poolObject->addComponent<TrafficCars>();
+    pool->trafficCarPrefabName = {"Saloon", "Saloon"};
+    poolObject->setActive(true);
+    engine::resources::setRoot(assets_);
+    ASSERT_EQ(pool->trafficCars.size(), 2u);
+    engine::GameObject* spawnerObject = world_->createGameObject("TrafficSpawner2");
+    auto* spawner = spawnerObject->addComponent<TrafficSpawner2>();
+    for (float x : {-3.1f, -1.1f, 1.1f, 3.1f}) {
+        engine::GameObject* point = world_->createGameObject("Point", &spawnerObject->transform());
+        point->transform().setLocalPosition(engine::Vec3(x, 0, 0));
+        spawner->spawnPoint.emplace_back(&point->transform());
+    }
+    spawner->trafficCars.reset(pool);
+    ctrl().trafficSpawner.reset(spawner);
+    auto onRoad = [&] {
+        int n = 0;
+        for (auto& car : pool->trafficCars) n += car->getComponent<TrafficCar>()->enabled();
+        return n;
+    };
+
+    // Past both thresholds with the spawner switched off: nothing on either half.
+    spawnerObject->setActive(false);
+    ctrl().ShowDistance(1000);
+    EXPECT_EQ(onRoad(), 0);
+    EXPECT_EQ(spawner->c + spawner->d, 0);
+    spawnerObject->setActive(true);
+    ctrl().ShowDistance(2000);
+    EXPECT_EQ(onRoad(), 2) << "one car on each half";
 }
 
 TEST_F(GameControllerTest, TheBackKeyPausesAndResumesButNotOnceTheRunIsOver) {
