@@ -78,6 +78,8 @@ rows.append(("Peak resident memory, 60 s headless autopilot run", f"{peak_kb / 1
 row("Record file write: Scores.xml (new best)", "BM_ScoresXmlSave/real_time", lambda b: ms(b) * 1000, "µs")
 row("Record file write: Upgrades.xml (garage change)", "BM_UpgradesXmlSave/real_time", lambda b: ms(b) * 1000, "µs")
 row("One preference write (durable)", "BM_PrefsSetInt", lambda b: ms(b) * 1000, "µs")
+row("One analytics event on the frame's thread", "BM_AnalyticsEvent", lambda b: ms(b) * 1000, "µs",
+    "≤ 5 µs", lambda v: v <= 5)
 
 w0 = max(len(r[0]) for r in rows)
 w1 = max(len(r[1]) for r in rows)

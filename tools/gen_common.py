@@ -133,6 +133,12 @@ ML, MC, MR = (0, 0.5), (0.5, 0.5), (1, 0.5)
 BL, BC, BR = (0, 0), (0.5, 0), (1, 0)
 
 
+def app_services():
+    """The application-wide services (ads, analytics; tools/gen_services.py). Every scene the
+    game can start in holds them; the first copy lives on and later ones remove themselves."""
+    return {"name": "AppServices", "template": "Services/AppServices"}
+
+
 def rect(anchor, pos=(0, 0), size=(100, 100), pivot=None):
     return {"type": "RectTransform", "anchorMin": list(anchor), "anchorMax": list(anchor),
             "pivot": list(pivot if pivot is not None else anchor),

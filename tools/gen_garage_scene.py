@@ -12,7 +12,7 @@ import json
 import os
 import sys
 
-from gen_common import GREEN, MC, TC, YELLOW, TextTable, button, check_layout, image, label, obj, run, stretch
+from gen_common import app_services, GREEN, MC, TC, YELLOW, TextTable, button, check_layout, image, label, obj, run, stretch
 
 try:
     import scene_main1
@@ -32,7 +32,7 @@ def scene(t):
     # Until the garage exists: one big button on into the race.
     return {
         "render": {"ambientIntensity": 0.6, "skybox": "Skyboxes/Day"},
-        "objects": menu + [
+        "objects": [app_services()] + menu + [
             obj("Switch", [{"type": "SceneSwitch", "sceneName": "universal4"},
                            {"type": "AudioSource", "clip": "Sounds/click", "volume": 0.9, "playOnAwake": False}]),
             plain_camera(),

@@ -16,7 +16,7 @@ import os
 import random
 import sys
 
-from gen_common import (ACCENT, BACKDROP, BC, BL, BR, BUTTON, DIM, GREEN, MC, ML, MR, PANEL, TC, TL, TR,
+from gen_common import (app_services, ACCENT, BACKDROP, BC, BL, BR, BUTTON, DIM, GREEN, MC, ML, MR, PANEL, TC, TL, TR,
                         WHITE, YELLOW, button, image, label, obj, rect, run, stretch, text)
 from pngwrite import rgba_png
 
@@ -197,6 +197,7 @@ def scene():
             "skybox": "Skyboxes/Day",
         },
         "objects": [
+            app_services(),
             main_object(),
             obj("TuningController", [{"type": "TuningController"}]),
             obj("SoundPlayer", [{"type": "AudioSource", "clip": "Sounds/click", "volume": 0.9,
@@ -282,6 +283,7 @@ def logo_scene():
     return {
         "render": {"ambientIntensity": 0.6},
         "objects": [
+            app_services(),
             obj("Switch", [{"type": "SceneSwitch", "sceneName": "garage2", "delay": 2.0}]),
             plain_camera(),
             obj("Canvas", [{"type": "Canvas", "matchWidthOrHeight": 1}, stretch()], [

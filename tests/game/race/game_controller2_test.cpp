@@ -201,7 +201,7 @@ TEST_F(GameControllerTest, ACrashWithALifeLeftShowsTheGlassAndStopsScoringForOne
     EXPECT_FALSE(ctrl().isGameOver);
     EXPECT_EQ(world_->timeScale(), 1);
     EXPECT_FALSE(shown("Canvas/Lose"));
-    EXPECT_EQ(AdsManager::Instance->adsRequested, 0);
+    EXPECT_EQ(adsShown(), 0);
 }
 
 TEST_F(GameControllerTest, TheLastCrashPaysAtOnceAndShowsTheRunOverPanelASecondLaterAfterAnAd) {
@@ -219,7 +219,7 @@ TEST_F(GameControllerTest, TheLastCrashPaysAtOnceAndShowsTheRunOverPanelASecondL
     EXPECT_TRUE(shown("Canvas/Lose"));
     EXPECT_EQ(world_->timeScale(), 0);
     EXPECT_TRUE(world_->audio().paused());
-    EXPECT_EQ(AdsManager::Instance->adsRequested, 1);
+    EXPECT_EQ(adsShown(), 1);
 }
 
 TEST_F(GameControllerTest, TheLastCrashInTheTutorialPaysNothingAndShowsItsClosingScreen) {
@@ -257,7 +257,7 @@ TEST_F(GameControllerTest, FuelRunningOutEveryFramePaysOnceAndEndsTheRunOnceWith
     EXPECT_TRUE(shown("Canvas/Lose"));
     EXPECT_EQ(world_->timeScale(), 0);
     EXPECT_TRUE(world_->audio().paused());
-    EXPECT_EQ(AdsManager::Instance->adsRequested, 0);
+    EXPECT_EQ(adsShown(), 0);
 
     // Later requests never get past their wait and never show the panel again.
     object("Canvas/Lose").setActive(false);

@@ -8,6 +8,8 @@
 #include "engine/core/resources_text.h"
 #include "engine/scene/loader.h"
 #include "engine/scene/world.h"
+#include "game/services/ads_manager.h"
+#include "tests/support/fake_ads.h"
 #include "tests/support/sandbox_test.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +124,12 @@ protected:
     engine::World& startRace() {
         world_ = std::make_unique<engine::World>();
         EXPECT_TRUE(world_->loadSceneNow("race"));
+        // Ad services that always have an interstitial, so a test sees each one asked for.
+        if (AdsManager* ads = AdsManager::Instance.get()) {
+            auto inter = std::make_unique<test_support::FakeInterstitialAds>(adCalls_);
+            inter->interstitialReady = inter->refill = true;
+            ads->UseProviders(std::make_unique<test_support::FakeVideoAds>(adCalls_), std::move(inter));
+        }
         world_->frame(kFrame);
         return *world_;
     }
@@ -147,8 +155,12 @@ protected:
     }
     bool shown(const std::string& path) { return object(path).activeSelf(); }
 
+    // Interstitials shown so far.
+    int adsShown() const { return adCalls_.count("inter.ShowInterstitial") + adCalls_.count("video.Show video"); }
+
     std::string assets_;
     std::unique_ptr<engine::World> world_;
+    test_support::AdCalls adCalls_;
 };
 
 } // namespace game::testing
