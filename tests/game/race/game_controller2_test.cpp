@@ -289,7 +289,7 @@ TEST_F(GameControllerTest, ALastCrashAndAnEmptyTankInTheSameFrameEndTheRunOnce) 
         frames(65);
         ASSERT_TRUE(ctrl().isGameOver);
         EXPECT_TRUE(shown("Canvas/Lose"));
-        EXPECT_EQ(AdsManager::Instance->adsRequested, c.ads);
+        EXPECT_EQ(adsShown(), c.ads);
         EXPECT_EQ(wallet.playerMoney - before, 100) << "paid once";
         object("Canvas/Lose").setActive(false);
         frames(65);
