@@ -25,6 +25,14 @@ std::string defaultDataDir() {
     while (!s.empty() && s.back() == '/') s.pop_back();
     return s;
 }
+
+// --seconds and --at count game time. While the game stands still (time scale 0: paused, or
+// a run that is over) no later game second may ever come, so the real frame time counts then:
+// every run with a limit ends.
+bool reached(const World& world, double seconds) {
+    const Time& t = world.time();
+    return t.time >= seconds || (world.timeScale() == 0 && t.realtime >= seconds);
+}
 } // namespace
 
 int run(const RunOptions& o, const RunHooks& hooks) {
@@ -43,7 +51,15 @@ int run(const RunOptions& o, const RunHooks& hooks) {
     }
 
     files::setDataDir(o.dataDir.empty() ? defaultDataDir() : o.dataDir);
+    // One game per data folder: a second copy would overwrite the first one's progress.
+    files::FolderLock folderLock;
+    if (!folderLock.acquire(files::dataDir())) {
+        log::error("MAIN", "another copy of the game is already using the data folder " + files::dataDir() +
+                               "; close it first (nothing was started)");
+        return kRunFailed;
+    }
     log::openFile(files::dataDir() + "/oncoming.log");
+    files::removeStaleTemporaries(files::dataDir());
     Prefs::open(files::dataDir() + "/prefs.db");
     if (o.seeded) Random::seed(o.seed);
 
@@ -65,7 +81,8 @@ int run(const RunOptions& o, const RunHooks& hooks) {
         if (!o.replay.empty() && !replay.load(o.replay)) code = 1;
         InputRecorder recorder;
         if (hooks.setup) hooks.setup(world);
-        if (!world.loadSceneNow(o.scene)) {
+        const bool started = world.loadSceneNow(o.scene);
+        if (!started) {
             log::error("MAIN", "first scene \"" + o.scene + "\" did not load");
             code = 1;
         } else {
@@ -88,14 +105,14 @@ int run(const RunOptions& o, const RunHooks& hooks) {
                     script->afterFrame(world);
                     if (!script->running()) break;
                 }
-                if (!o.screenshot.empty() && !shotTaken && world.time().realtime >= o.screenshotAt) {
+                if (!o.screenshot.empty() && !shotTaken && reached(world, o.screenshotAt)) {
                     // One more frame so the picture shows the state at that moment.
                     shotTaken = true;
                     if (!platform->saveScreenshot(o.screenshot)) code = 1;
                     else log::info("MAIN", "screenshot written to " + o.screenshot);
                     break;
                 }
-                if (o.seconds > 0 && world.time().realtime >= o.seconds) break;
+                if (o.seconds > 0 && reached(world, o.seconds)) break;
                 if (o.maxFrames > 0 && world.time().frameCount >= o.maxFrames) break;
             }
             if (script) {
@@ -109,7 +126,8 @@ int run(const RunOptions& o, const RunHooks& hooks) {
             }
         }
         if (!o.record.empty()) recorder.save(o.record);
-        if (hooks.finish) hooks.finish(world);
+        // A run that never started has nothing to sum up.
+        if (hooks.finish && started) hooks.finish(world);
     }
     Prefs::close();
     log::closeFile();

@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -141,7 +142,9 @@ std::optional<std::string> keepDamaged(const std::string& path, std::string& err
 }
 
 std::optional<std::string> read(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK the open of a FIFO waits for a writer that never comes; anything but
+    // a regular file is refused below anyway.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         int err = errno;
         // A missing file is the normal first run, not a fault.
@@ -172,6 +175,51 @@ std::optional<std::string> read(const std::string& path) {
     }
     ::close(fd);
     return content;
+}
+
+int removeStaleTemporaries(const std::string& dir) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    int removed = 0;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        // ".<target>.tmp.<pid>", as writeAtomic names them.
+        const size_t mark = name.rfind(".tmp.");
+        if (name.size() < 2 || name[0] != '.' || mark == std::string::npos || mark == 0) continue;
+        const std::string pid = name.substr(mark + 5);
+        if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::error_code removeEc;
+        if (!it->is_regular_file(removeEc) || !fs::remove(it->path(), removeEc)) continue;
+        log::info(kTag, "removed " + it->path().string() + ", left by an interrupted write");
+        ++removed;
+    }
+    return removed;
+}
+
+FolderLock::~FolderLock() { release(); }
+
+bool FolderLock::acquire(const std::string& dir) {
+    release();
+    const std::string path = dir + "/" + kLockFileName;
+    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd_ < 0) {
+        // A folder we cannot even make a file in cannot be saved into either; the store and
+        // the record writes report that on their own.
+        log::warning(kTag, "cannot create " + path + ": " + errnoText(errno));
+        return true;
+    }
+    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
+    const int err = errno;
+    ::close(fd_);
+    fd_ = -1;
+    if (err == EWOULDBLOCK) return false;
+    log::warning(kTag, "cannot lock " + path + ": " + errnoText(err));
+    return true;
+}
+
+void FolderLock::release() {
+    if (fd_ >= 0) ::close(fd_);  // closing drops the lock
+    fd_ = -1;
 }
 
 bool exists(const std::string& path) {

@@ -24,7 +24,32 @@ bool writeAtomic(const std::string& path, const std::string& content);
 // with `err` set when the file cannot be moved.
 std::optional<std::string> keepDamaged(const std::string& path, std::string& err);
 
-// The whole content, or nullopt (logged) when the file cannot be read.
+// Removes the temporary files that writes interrupted by a crash left in `dir`
+// (".Scores.xml.tmp.<pid>"). Call it at start-up while holding the folder's lock, when no
+// write of this game can be under way. Returns how many were removed.
+int removeStaleTemporaries(const std::string& dir);
+
+// One game per data folder: an advisory lock on a file in it, held while the object lives
+// (and dropped by the system if the process dies). Two copies of the game writing the same
+// store and record files would lose each other's progress.
+class FolderLock {
+public:
+    static constexpr const char* kLockFileName = "oncoming.lock";
+    FolderLock() = default;
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    // False when another process holds the folder. A folder where no lock file can be made
+    // counts as held by us (logged): nothing could be saved there anyway.
+    bool acquire(const std::string& dir);
+    void release();
+
+private:
+    int fd_ = -1;
+};
+
+// The whole content, or nullopt (logged) when the file cannot be read. Anything but a
+// regular file (a folder, a FIFO, a socket, a device) is refused without waiting on it.
 std::optional<std::string> read(const std::string& path);
 bool exists(const std::string& path);
 

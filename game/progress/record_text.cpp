@@ -21,6 +21,15 @@ std::string_view stripPlus(std::string_view s) {
     return s;
 }
 
+template <typename T, typename... Format>
+std::errc parseWhole(std::string_view text, T& value, Format... format) {
+    std::string_view s = stripPlus(trimXmlSpace(text));
+    if (s.empty()) return std::errc::invalid_argument;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value, format...);
+    if (end != s.data() + s.size()) return std::errc::invalid_argument;
+    return ec;
+}
+
 } // namespace
 
 std::string FloatText(float value) {
@@ -41,22 +50,27 @@ std::string ScoreHashText(float value) {
     return out;
 }
 
+
 std::optional<float> ParseFloat(std::string_view text) {
-    std::string_view s = stripPlus(trimXmlSpace(text));
-    if (s.empty()) return std::nullopt;
     float value = 0.0f;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::general);
-    if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+    if (parseWhole(text, value, std::chars_format::general) != std::errc()) return std::nullopt;
     return value;
 }
 
 std::optional<int> ParseInt(std::string_view text) {
-    std::string_view s = stripPlus(trimXmlSpace(text));
-    if (s.empty()) return std::nullopt;
     int value = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value, 10);
-    if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+    if (parseWhole(text, value, 10) != std::errc()) return std::nullopt;
     return value;
+}
+
+bool IsOutOfRangeFloat(std::string_view text) {
+    float value = 0.0f;
+    return parseWhole(text, value, std::chars_format::general) == std::errc::result_out_of_range;
+}
+
+bool IsOutOfRangeInt(std::string_view text) {
+    int value = 0;
+    return parseWhole(text, value, 10) == std::errc::result_out_of_range;
 }
 
 } // namespace game::record_text

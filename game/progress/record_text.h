@@ -21,4 +21,9 @@ std::string ScoreHashText(float value);
 std::optional<float> ParseFloat(std::string_view text);
 std::optional<int> ParseInt(std::string_view text);
 
+// True when the text is a well-formed number that does not fit its type ("1e39" as a float,
+// "99999999999" as an int): damage to one record, not to the whole file.
+bool IsOutOfRangeFloat(std::string_view text);
+bool IsOutOfRangeInt(std::string_view text);
+
 } // namespace game::record_text

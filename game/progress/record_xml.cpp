@@ -35,6 +35,15 @@ void LogRejected(const std::string& filePath, const std::string& why) {
     engine::log::warning(kTag, filePath + ": " + why);
 }
 
+void KeepDamaged(const std::string& filePath) {
+    if (!engine::files::exists(filePath)) return;
+    std::string err;
+    if (std::optional<std::string> kept = engine::files::keepDamaged(filePath, err))
+        engine::log::warning(kTag, filePath + ": kept as " + *kept + " before the default replaces it");
+    else
+        engine::log::warning(kTag, filePath + ": cannot be kept aside (" + err + ")");
+}
+
 void LogNoRecords(const char* what) {
     engine::log::error(kTag, std::string("no ") + what + ": the default text is unreadable too");
 }
@@ -97,6 +106,17 @@ std::optional<int> IntAttribute(const pugi::xml_node& node, const char* name, in
     pugi::xml_attribute attr = node.attribute(name);
     if (!attr) return fallback;
     return record_text::ParseInt(attr.value());
+}
+
+bool AnyIntOutOfRange(const pugi::xml_node& node, std::initializer_list<const char*> names) {
+    for (const char* name : names)
+        if (pugi::xml_attribute attr = node.attribute(name); attr && record_text::IsOutOfRangeInt(attr.value()))
+            return true;
+    return false;
+}
+
+void LogRecord(const char* list, size_t index, const std::string& what) {
+    engine::log::warning(kTag, std::string(list) + " record " + std::to_string(index) + ": " + what);
 }
 
 std::optional<std::string> StringAttribute(const pugi::xml_node& node, const char* name) {

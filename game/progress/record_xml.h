@@ -9,6 +9,7 @@
 //   </Information>
 #include <pugixml.hpp>
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,8 @@ namespace detail {
 std::optional<std::string> ReadText(const std::string& filePath);
 void LogRejected(const std::string& filePath, const std::string& why);
 void LogNoRecords(const char* what);
+// Moves a file that is there but could not be used to its ".damaged" name (logged).
+void KeepDamaged(const std::string& filePath);
 } // namespace detail
 
 // Reads and parses a record file; nullopt (logged) when it is missing, unreadable or damaged.
@@ -48,6 +51,8 @@ std::optional<State> LoadOrCreate(const std::string& filePath, const char* resou
                                   ParseFn<State> parse, const char* what) {
     std::optional<State> state = Load(filePath, parse);
     if (state) return state;
+    // What the player had stays beside the new default, never overwritten.
+    detail::KeepDamaged(filePath);
     CreateFromResource(resource, filePath);
     state = Load(filePath, parse);
     if (!state) detail::LogNoRecords(what);
@@ -73,6 +78,11 @@ void AppendString(pugi::xml_node& node, const char* name, const std::optional<st
 
 // An int attribute: absent gives `fallback`; present but not a number gives nullopt.
 std::optional<int> IntAttribute(const pugi::xml_node& node, const char* name, int fallback = 0);
+// True when one of the attributes is a number too large for an int: the record is damaged,
+// the rest of the file is not.
+bool AnyIntOutOfRange(const pugi::xml_node& node, std::initializer_list<const char*> names);
+// Logs what was done about one damaged record (the `index`-th of `list`, from 1).
+void LogRecord(const char* list, size_t index, const std::string& what);
 
 // A string attribute: absent gives nullopt.
 std::optional<std::string> StringAttribute(const pugi::xml_node& node, const char* name);

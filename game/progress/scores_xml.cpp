@@ -92,20 +92,28 @@ std::optional<ScoreState> ScoresXml::Parse(std::string_view text, std::string* w
     pugi::xml_node list = record_xml::ParseList(doc, text, "Scores", reason);
     if (!list) return fail(reason);
     ScoreState state;
+    size_t index = 0;
     for (pugi::xml_node node : list.children("Score")) {
+        ++index;
         std::optional<int> level = record_xml::IntAttribute(node, "game_level");
         std::optional<int> mode = record_xml::IntAttribute(node, "game_mode");
         std::optional<int> lane = record_xml::IntAttribute(node, "game_lane");
-        if (!level || !mode || !lane) return fail("a score key is not a whole number");
+        if (!level || !mode || !lane) {
+            if (!record_xml::AnyIntOutOfRange(node, {"game_level", "game_mode", "game_lane"}))
+                return fail("a score key is not a whole number");
+            // Belongs to no road, mode and direction the game knows; the others still count.
+            record_xml::LogRecord("Scores", index, "a key is out of range; record left out");
+            continue;
+        }
         ScoreItem item{*level, *mode, *lane, 0.0f, record_xml::StringAttribute(node, "score_id")};
         if (pugi::xml_attribute value = node.attribute("score_value")) {
             std::optional<float> score = record_text::ParseFloat(value.value());
-            if (!score) return fail("a score value is not a number");
-            if (std::isfinite(*score)) {
+            if (!score && !record_text::IsOutOfRangeFloat(value.value())) return fail("a score value is not a number");
+            if (score && std::isfinite(*score)) {
                 item.ScoreValue = *score;
             } else {
-                // Never written by the game. Keep the other records; this one resets on its
-                // first read like any other damaged record.
+                // Never written by the game (not finite, or past the float range). Keep the
+                // other records; this one resets on its first read like any other damaged one.
                 item.ScoreId.reset();
             }
         }

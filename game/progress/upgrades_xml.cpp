@@ -140,19 +140,43 @@ std::optional<UpgradeState> UpgradesXml::Parse(std::string_view text, std::strin
         return std::nullopt;
     }
     UpgradeState state;
+    size_t index = 0;
     for (pugi::xml_node node : list.children("Upgrade")) {
+        ++index;
         std::optional<int> car = record_xml::IntAttribute(node, "car_index");
-        std::optional<int> color = record_xml::IntAttribute(node, "car_color");
-        std::optional<int> acceleration = record_xml::IntAttribute(node, "cur_acceleration");
-        std::optional<int> braking = record_xml::IntAttribute(node, "cur_braking");
-        std::optional<int> handling = record_xml::IntAttribute(node, "cur_handling");
-        if (!car || !color || !acceleration || !braking || !handling) {
+        if (!car && record_xml::AnyIntOutOfRange(node, {"car_index"})) {
+            // Belongs to no car; the other cars' records still count.
+            record_xml::LogRecord("Upgrades", index, "car_index is out of range; record left out");
+            continue;
+        }
+        UpgradeItem item{car.value_or(0)};
+        bool usable = car.has_value();
+        auto number = [&](const char* name, int max, int& out) {
+            std::optional<int> value = record_xml::IntAttribute(node, name);
+            if (!value && !record_xml::AnyIntOutOfRange(node, {name})) usable = false;
+            else if (value && *value >= 0 && *value <= max) out = *value;
+            else record_xml::LogRecord("Upgrades", index, std::string(name) + " is out of range; reset to 0");
+        };
+        auto digits = [&](const char* name) -> std::optional<std::string> {
+            std::optional<std::string> text = record_xml::StringAttribute(node, name);
+            if (text && text->size() > kMaxDigitText) {
+                record_xml::LogRecord("Upgrades", index, std::string(name) + " is " + std::to_string(text->size()) +
+                                                            " characters long; reset to the default");
+                return std::nullopt;
+            }
+            return text;
+        };
+        number("car_color", kMaxColor, item.CarColor);
+        number("cur_acceleration", kMaxValue, item.Acceleration);
+        number("cur_braking", kMaxValue, item.Braking);
+        number("cur_handling", kMaxValue, item.Handling);
+        if (!usable) {
             if (why) *why = "an upgrade number is not a whole number";
             return std::nullopt;
         }
-        state.Upgrades.push_back({*car, *color, record_xml::StringAttribute(node, "installed_upgrades"),
-                                  record_xml::StringAttribute(node, "installed_tuning"),
-                                  *acceleration, *braking, *handling});
+        item.InstalledUpgrades = digits("installed_upgrades");
+        item.InstalledTuning = digits("installed_tuning");
+        state.Upgrades.push_back(std::move(item));
     }
     return state;
 }

@@ -33,6 +33,11 @@ public:
     // and the ride height.
     static constexpr size_t kUpgradeDigits = 3;
     static constexpr size_t kTuningDigits = 8;
+    // What a record can hold; a number outside reads as 0 (not yet set, or the first colour)
+    // and a longer digit text as absent, each logged. The garage's own ranges are far inside.
+    static constexpr int kMaxColor = 1000;
+    static constexpr int kMaxValue = 100000;
+    static constexpr size_t kMaxDigitText = 64;
 
     // On creation: reads the file; a missing or damaged one is replaced by the default text
     // resource "Upgrades" and read again. If even that fails the instance has no records.

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -473,6 +476,78 @@ TEST_F(FilesTest, DataDirIsCreatedWithoutTrailingSlash) {
     EXPECT_EQ(files::dataDir(), nested);
     EXPECT_TRUE(fs::is_directory(nested));
     files::setDataDir(previous);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FilesTest, SpecialFilesAreRefusedWithoutWaiting) {
+    const std::string fifo = dir.file("fifo.xml");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const std::string socketPath = dir.file("socket.xml");
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.size(), sizeof addr.sun_path);
+    std::strcpy(addr.sun_path, socketPath.c_str());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    const std::string device = dir.file("device.xml");
+    fs::create_symlink("/dev/zero", device);  // endless, were it read
+
+    for (const std::string& path : {fifo, socketPath, device}) {
+        SCOPED_TRACE(path);
+        engine::log::Capture capture;
+        EXPECT_EQ(files::read(path), std::nullopt);
+        EXPECT_TRUE(capture.contains("FILES: cannot read " + path));
+    }
+    ::close(sock);
+}
+
+TEST_F(FilesTest, TemporariesOfInterruptedWritesAreRemovedAndNothingElse) {
+    const std::vector<std::string> stale = {".Scores.xml.tmp.4242", ".Upgrades.xml.tmp.1"};
+    const std::vector<std::string> kept = {"Scores.xml", ".Scores.xml.tmp.", ".notes.tmp.txt", "a.tmp.12",
+                                           ".prefs.db.tmp.x1", "prefs.db"};
+    for (const std::string& name : stale) writeRaw(dir.file(name), "<Information><Sco");
+    for (const std::string& name : kept) writeRaw(dir.file(name), "keep");
+    fs::create_directory(dir.file(".folder.tmp.7"));
+    engine::log::Capture capture;
+    EXPECT_EQ(files::removeStaleTemporaries(dir.path.string()), 2);
+    std::vector<std::string> left = kept;
+    left.push_back(".folder.tmp.7");
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(dir.names(), left);
+    EXPECT_TRUE(capture.contains("left by an interrupted write"));
+}
+
+TEST_F(FilesTest, OneGamePerDataFolder) {
+    files::FolderLock first;
+    ASSERT_TRUE(first.acquire(dir.path.string()));
+    files::FolderLock second;
+    EXPECT_FALSE(second.acquire(dir.path.string()));
+    // Another process sees it held too, and it is free again once the first lets go.
+    EXPECT_EQ(test_support::runInChild([&] {
+                  files::FolderLock other;
+                  return other.acquire(dir.path.string()) ? 1 : 0;
+              }),
+              0);
+    first.release();
+    EXPECT_TRUE(second.acquire(dir.path.string()));
+}
+
+TEST_F(FilesTest, ADamagedFileIsKeptUnderANameNoEarlierCopyHas) {
+    const std::string target = dir.file("Scores.xml");
+    for (const char* content : {"first", "second", "third"}) {
+        writeRaw(target, content);
+        std::string err;
+        EXPECT_TRUE(files::keepDamaged(target, err));
+    }
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"Scores.xml.damaged", "Scores.xml.damaged.2", "Scores.xml.damaged.3"}));
+    EXPECT_EQ(test_support::readBytes(dir.file("Scores.xml.damaged")), "first");
+    EXPECT_EQ(test_support::readBytes(dir.file("Scores.xml.damaged.3")), "third");
+    std::string err;
+    EXPECT_EQ(files::keepDamaged(target, err), std::nullopt);  // nothing left to keep
+    EXPECT_FALSE(err.empty());
 }
 
 } // namespace

@@ -3,9 +3,12 @@
 #include "game/progress/utilities.h"
 #include "tests/game/progress/progress_fixture.h"
 
+#include <sys/stat.h>
+
 #include <bit>
 #include <cctype>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 
 namespace game {
@@ -70,7 +73,6 @@ TEST_F(ScoresXmlTest, DamagedFilesAreReplacedByTheDefault) {
         {"foreign root", "<?xml version=\"1.0\"?><Scores><Score game_level=\"0\" /></Scores>"},
         {"no list", "<Information />"},
         {"key not a number", "<Information><Scores><Score game_level=\"city\" /></Scores></Information>"},
-        {"key out of range", "<Information><Scores><Score game_mode=\"99999999999\" /></Scores></Information>"},
         {"score not a number", "<Information><Scores><Score score_value=\"1,5\" /></Scores></Information>"},
     };
     for (const Case& c : cases) {
@@ -79,7 +81,37 @@ TEST_F(ScoresXmlTest, DamagedFilesAreReplacedByTheDefault) {
         EXPECT_EQ(readFile(path()), resource("Scores")) << c.name;
         ASSERT_TRUE(scores.State()) << c.name;
         EXPECT_EQ(scores.State()->Scores.size(), 48u) << c.name;
+        // What the player had is kept beside it, for a repair by hand.
+        EXPECT_EQ(readFile(path() + ".damaged"), c.text) << c.name;
+        std::filesystem::remove(path() + ".damaged");
     }
+}
+
+TEST_F(ScoresXmlTest, OneOutOfRangeNumberResetsOnlyItsRecord) {
+    const std::string good = "<Score game_level=\"0\" game_mode=\"1\" game_lane=\"0\" score_value=\"900\" score_id=\"" +
+                             hashOf(900.0f) + "\" />";
+    struct Case { const char* name; std::string record; size_t records; };
+    const Case cases[] = {
+        {"score past the float range", "<Score game_level=\"1\" game_mode=\"2\" game_lane=\"3\" score_value=\"1e39\" />", 2},
+        {"level past the int range", "<Score game_level=\"99999999999\" game_mode=\"2\" game_lane=\"3\" />", 1},
+        {"NaN", "<Score game_level=\"1\" game_mode=\"2\" game_lane=\"3\" score_value=\"NaN\" />", 2},
+    };
+    for (const Case& c : cases) {
+        writeFile(path(), "<Information><Scores>" + good + c.record + "</Scores></Information>");
+        ScoresXml scores = load();
+        ASSERT_TRUE(scores.State()) << c.name;
+        EXPECT_EQ(scores.State()->Scores.size(), c.records) << c.name;
+        EXPECT_EQ(scores.LoadScore(0, 1, 0), 900.0f) << c.name;
+        EXPECT_EQ(scores.LoadScore(1, 2, 3), 0.0f) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(path() + ".damaged")) << c.name;
+    }
+}
+
+TEST_F(ScoresXmlTest, AFifoInPlaceOfTheFileIsRefusedWithoutBlocking) {
+    ASSERT_EQ(::mkfifo(path().c_str(), 0644), 0);
+    ScoresXml scores = load();  // would wait forever for a writer
+    ASSERT_TRUE(scores.State());
+    EXPECT_EQ(readFile(path()), resource("Scores"));
 }
 
 TEST_F(ScoresXmlTest, NoPrefixOfAFileReadsAsAValidDocument) {

@@ -2,6 +2,7 @@
 #include "tests/game/progress/progress_fixture.h"
 
 #include <cstdint>
+#include <filesystem>
 
 namespace game {
 namespace {
@@ -19,7 +20,7 @@ protected:
 
 TEST_F(UpgradesXmlTest, WritesTheExactRecordFormat) {
     UpgradeState state{{{3, 2, "12311111", "01200000", 55, 40, 70},
-                        {5, 1, std::nullopt, std::nullopt, 0, 0, -1}}};
+                        {5, 1, std::nullopt, std::nullopt, 0, 0, 9}}};
     EXPECT_EQ(UpgradesXml::Serialize(state),
               "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
               "<Information xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
@@ -27,7 +28,7 @@ TEST_F(UpgradesXmlTest, WritesTheExactRecordFormat) {
               "  <Upgrades>\n"
               "    <Upgrade car_index=\"3\" car_color=\"2\" installed_upgrades=\"12311111\" "
               "installed_tuning=\"01200000\" cur_acceleration=\"55\" cur_braking=\"40\" cur_handling=\"70\" />\n"
-              "    <Upgrade car_index=\"5\" car_color=\"1\" cur_acceleration=\"0\" cur_braking=\"0\" cur_handling=\"-1\" />\n"
+              "    <Upgrade car_index=\"5\" car_color=\"1\" cur_acceleration=\"0\" cur_braking=\"0\" cur_handling=\"9\" />\n"
               "  </Upgrades>\n"
               "</Information>\n");
     EXPECT_EQ(UpgradesXml::Parse(UpgradesXml::Serialize(state)), state);
@@ -59,6 +60,36 @@ TEST_F(UpgradesXmlTest, DamagedFilesAreReplacedByTheDefault) {
         UpgradesXml upgrades = load();
         EXPECT_EQ(readFile(path()), resource("Upgrades")) << c.name;
         EXPECT_EQ(upgrades.LoadColor(3), 0) << c.name;
+        EXPECT_EQ(readFile(path() + ".damaged"), c.text) << c.name;
+        std::filesystem::remove(path() + ".damaged");
+    }
+}
+
+TEST_F(UpgradesXmlTest, ValuesAreRangeCheckedOnLoad) {
+    const std::string others = "car_color=\"2\" installed_upgrades=\"12311111\" installed_tuning=\"01200000\" "
+                               "cur_acceleration=\"55\" cur_braking=\"40\" cur_handling=\"70\"";
+    struct Case { const char* name; std::string attribute; };
+    const Case cases[] = {
+        {"negative colour", "car_color=\"-7\""},
+        {"acceleration INT_MIN", "cur_acceleration=\"-2147483648\""},
+        {"braking past the int range", "cur_braking=\"99999999999\""},
+        {"100 000-digit upgrade text", "installed_upgrades=\"" + std::string(100000, '2') + "\""},
+    };
+    for (const Case& c : cases) {
+        // The bad attribute comes first; the reader takes the first of a name.
+        writeFile(path(), "<Information><Upgrades><Upgrade car_index=\"3\" " + c.attribute + " " + others +
+                              " /><Upgrade car_index=\"4\" " + others + " /></Upgrades></Information>");
+        UpgradesXml upgrades = load();
+        const bool colour = c.attribute.starts_with("car_color");
+        const bool text = c.attribute.starts_with("installed");
+        EXPECT_EQ(upgrades.LoadColor(3), colour ? 0 : 2) << c.name;
+        EXPECT_EQ(upgrades.LoadAcceleration(3), c.attribute.starts_with("cur_acc") ? 0 : 55) << c.name;
+        EXPECT_EQ(upgrades.LoadBraking(3), c.attribute.starts_with("cur_brak") ? 0 : 40) << c.name;
+        EXPECT_EQ(upgrades.LoadUpgrades(3), text ? "11111111" : "12311111") << c.name;
+        EXPECT_EQ(upgrades.LoadTuning(3), "01200000") << c.name;
+        EXPECT_EQ(upgrades.LoadColor(4), 2) << c.name;  // the other car is untouched
+        EXPECT_TRUE(log_.contains("Upgrades record 1: ")) << c.name;
+        log_.clear();
     }
 }
 
