@@ -80,6 +80,8 @@ int run(const RunOptions& o, const RunHooks& hooks) {
         InputReplay replay;
         if (!o.replay.empty() && !replay.load(o.replay)) code = 1;
         InputRecorder recorder;
+        replay.setWindow(platform->width(), platform->height());
+        recorder.setWindow(platform->width(), platform->height());
         if (hooks.setup) hooks.setup(world);
         const bool started = world.loadSceneNow(o.scene);
         if (!started) {

@@ -2,6 +2,7 @@
 // opens a panel, a button behind it that must not be pressable, a label that changes) played
 // through the real input path with the test helper.
 #include "engine/physics/box_collider.h"
+#include "engine/platform/replay.h"
 #include "engine/platform/script.h"
 #include "engine/scene/registry.h"
 #include "engine/storage/prefs.h"
@@ -57,8 +58,9 @@ TEST(ScriptParser, ReadsGoodLinesAndNamesTheLineOfABadOne) {
     {
         Script s;
         std::string error;
-        ASSERT_TRUE(parseScript("key Escape\nkey Space\nautopilot off\nexpect-pref Name absent\nexpect-pref Name \"absent\"", "t", s, error));
+        ASSERT_TRUE(parseScript("key Escape  # back\nkey Space\nautopilot off\nexpect-pref Name absent\nexpect-pref Name \"absent\"", "t", s, error));
         EXPECT_EQ(s.steps[0].key, Key::Back);
+        EXPECT_EQ(s.steps[0].source, "key Escape");
         EXPECT_EQ(s.steps[1].key, Key::Fire);
         EXPECT_FALSE(s.steps[2].on);
         EXPECT_TRUE(s.steps[3].absent);
@@ -241,6 +243,48 @@ TEST_F(ScriptFlowTest, AFailedStepNamesItsLineAndWhatWasThere) {
     EXPECT_FALSE(run.play("flow", "wait 1\nfly away"));
     EXPECT_EQ(run.status(), kRunBadInput);
     EXPECT_EQ(run.world().time().frameCount, 0) << "a bad line stops the script before its first frame";
+}
+
+TEST_F(ScriptFlowTest, RecordedPointerInputReplaysToTheSameResult) {
+    struct Outcome {
+        std::string label;
+        int picked, dragX, drags;
+        bool panel;
+        long long frames;
+        bool operator==(const Outcome&) const = default;
+    };
+    auto outcome = [&](test_support::ScriptWorld& run) {
+        return Outcome{label(run), Prefs::getInt("Picked", -1), Prefs::getInt("DragX", -1),
+                       run.world().find("Crate")->getComponent<DragProbe>()->drags,
+                       run.world().find("Canvas/Panel") != nullptr, run.world().time().frameCount};
+    };
+
+    InputRecorder recorder;
+    test_support::ScriptWorld played;
+    played.beforeFrame = [&](World& w) { recorder.capture(w.time().frameCount, w.input()); };
+    ASSERT_TRUE(played.play("flow", R"(
+        press OnBtnBehind
+        press OnBtnOpen
+        tap 250 210
+        key Escape
+        tap 250 210
+        press OnBtnPick 1
+        drag Crate -150 40 0.3
+        press OnBtnOpen
+        wait 0.2
+    )"));
+    const Outcome recorded = outcome(played);
+    ASSERT_EQ(recorded.label, "behind 2");
+    ASSERT_TRUE(recorder.save(dir_ + "/input.txt"));
+    Prefs::deleteAll();
+
+    // The replaying world gets no scripted input: only the recording moves it.
+    InputReplay replay;
+    ASSERT_TRUE(replay.load(dir_ + "/input.txt"));
+    test_support::ScriptWorld replayed;
+    replayed.beforeFrame = [&](World& w) { replay.apply(w.time().frameCount, w.input()); };
+    ASSERT_TRUE(replayed.play("flow", "wait " + std::to_string(double(recorded.frames) / 60.0)));
+    EXPECT_EQ(outcome(replayed), recorded) << "label " << outcome(replayed).label << ", drag " << outcome(replayed).dragX;
 }
 
 } // namespace
