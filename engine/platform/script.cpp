@@ -19,12 +19,14 @@ struct Token {
 };
 
 // Splits a line into bare words and quoted texts; a `#` that begins a word starts a comment.
-bool tokenize(const std::string& line, std::vector<Token>& out, std::string& error) {
+// `end` is where the step's text ends (before the comment).
+bool tokenize(const std::string& line, std::vector<Token>& out, size_t& end, std::string& error) {
     size_t i = 0;
+    end = line.size();
     while (i < line.size()) {
         const char c = line[i];
         if (c == ' ' || c == '\t' || c == '\r') { ++i; continue; }
-        if (c == '#') break;
+        if (c == '#') { end = i; break; }
         Token t;
         if (c == '"') {
             t.quoted = true;
@@ -199,12 +201,13 @@ bool parseScript(const std::string& text, const std::string& file, Script& out, 
     while (std::getline(in, line)) {
         ++lineNo;
         std::vector<Token> tokens;
+        size_t end = 0;
         std::string what;
         auto fail = [&](const std::string& message) {
             error = file + ":" + std::to_string(lineNo) + ": " + message;
             return false;
         };
-        if (!tokenize(line, tokens, what)) return fail(what);
+        if (!tokenize(line, tokens, end, what)) return fail(what);
         if (tokens.empty()) continue;
         if (tokens[0].quoted) return fail("a step begins with its name, not a quoted text");
         auto form = forms().find(tokens[0].text);
@@ -216,7 +219,7 @@ bool parseScript(const std::string& text, const std::string& file, Script& out, 
         ScriptStep step;
         step.kind = f.kind;
         step.line = lineNo;
-        step.source = trimmed(line);
+        step.source = trimmed(line.substr(0, end));
         if (!parseArgs(f, args, step, what)) return fail(what + " (" + f.usage + ")");
         out.steps.push_back(std::move(step));
     }
