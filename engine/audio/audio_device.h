@@ -1,6 +1,10 @@
 #pragma once
 // The sound device behind audio sources: clips by name, voices that play them.
 // The SDL_mixer backend plays them; the silent backend only keeps time so is-playing is right.
+#include "engine/audio/live_sound.h"
+
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,8 +26,17 @@ public:
     // Seconds of a clip, 0 when unknown.
     virtual float clipLength(const std::string& clip) const = 0;
     virtual bool hasClip(const std::string& clip) const = 0;
-    // Advances the silent device's clock; the real device ignores it.
+    // Advances the clock of a device that keeps time by the frame (silent, mixing); the real
+    // device ignores it.
     virtual void advance(float seconds) {}
+
+    // Pan of a clip's voice, -1 left .. 1 right; where the device mixes nothing, ignored.
+    virtual void setPan(VoiceId voice, float pan) {}
+    // Live voices (engine/audio/live_sound.h): 0 where the device synthesises nothing (the
+    // silent one), which the game treats as "no sound", never as an error.
+    virtual VoiceId startLive(const LiveTimbre& timbre, const LiveSound& sound) { return 0; }
+    virtual void setLive(VoiceId voice, const LiveSound& sound) {}
+    virtual void stopLive(VoiceId voice) {}  // glides out, never a click
 };
 
 // The clips the game uses are synthesised at start-up (engine/audio/synth.h) under these
@@ -31,5 +44,9 @@ public:
 // "Sounds/explosion", "Sounds/pickup", "Sounds/music", ...
 std::unique_ptr<AudioDevice> makeSilentAudioDevice();
 std::unique_ptr<AudioDevice> makeSdlAudioDevice();  // falls back to silent without a device
+// The game's mixer without a sound card: each advance() renders that many seconds of the mix
+// and hands the 16-bit stereo frames at 44.1 kHz to `sink` (tests and measurements).
+using MixSink = std::function<void(const int16_t* interleaved, int frames)>;
+std::unique_ptr<AudioDevice> makeMixingAudioDevice(MixSink sink);
 
 } // namespace engine

@@ -26,6 +26,7 @@ const Recipe kRecipes[] = {
     {"Sounds/siren", kSirenFrames, makeSirenClip},
     {"Sounds/fire", kFireFrames, makeFireClip},
     {"Sounds/glass", kGlassFrames, makeGlassClip},
+    {"Sounds/whoosh", kWhooshFrames, makeWhooshClip},
     {"Sounds/music", kMusicFrames, makeMusicClip},
 };
 

@@ -3,7 +3,7 @@
 // files to ship or to vouch for. Clips are 16-bit PCM at 44.1 kHz, interleaved when stereo.
 // Names are resource paths: "Sounds/engine", "Sounds/brake", "Sounds/crash", "Sounds/click",
 // "Sounds/explosion", "Sounds/pickup", "Sounds/horn", "Sounds/siren", "Sounds/fire",
-// "Sounds/glass", "Sounds/music".
+// "Sounds/glass", "Sounds/whoosh", "Sounds/music".
 #include <cstddef>
 #include <cstdint>
 #include <map>

@@ -23,7 +23,7 @@ constexpr int samplesFor(double seconds) { return static_cast<int>(seconds * kRa
 // all the silent device needs.
 inline constexpr int kEngineFrames = samplesFor(1.0);
 inline constexpr int kBrakeFrames = samplesFor(0.8);
-inline constexpr int kCrashFrames = samplesFor(1.0);
+inline constexpr int kCrashFrames = samplesFor(1.6);
 inline constexpr int kClickFrames = samplesFor(0.04);
 inline constexpr int kExplosionFrames = samplesFor(1.5);
 inline constexpr int kPickupFrames = samplesFor(0.6);
@@ -31,6 +31,7 @@ inline constexpr int kHornFrames = samplesFor(0.55);
 inline constexpr int kSirenFrames = kRate;  // one whole sweep a second, see makeSirenClip
 inline constexpr int kFireFrames = samplesFor(0.9);
 inline constexpr int kGlassFrames = samplesFor(1.0);
+inline constexpr int kWhooshFrames = samplesFor(0.55);
 inline constexpr int kMusicBeatFrames = 26460;  // 100 bpm is an exact number of frames
 inline constexpr int kMusicBars = 16;
 inline constexpr int kMusicFrames = kMusicBars * 4 * kMusicBeatFrames;
@@ -65,12 +66,13 @@ public:
     static constexpr int kFracBits = 32 - kBits;
 
     // harmonics[k] is the amplitude of harmonic k + 1; the table is normalised to a peak of 1.
-    Wavetable(std::initializer_list<float> harmonics) {
+    Wavetable(std::initializer_list<float> harmonics) { build(harmonics.begin(), harmonics.size()); }
+    Wavetable() = default;  // silent until built
+    void build(const float* harmonics, size_t count) {
         float peak = 0.0f;
         for (int i = 0; i <= kSize; ++i) {
             double x = kTwoPi * i / kSize, v = 0.0;
-            int k = 1;
-            for (float a : harmonics) v += a * std::sin(x * k++);
+            for (size_t k = 0; k < count; ++k) v += harmonics[k] * std::sin(x * static_cast<double>(k + 1));
             table_[i] = static_cast<float>(v);
             peak = std::max(peak, std::fabs(table_[i]));
         }
@@ -141,6 +143,7 @@ SynthClip makeHornClip();
 SynthClip makeSirenClip();
 SynthClip makeFireClip();
 SynthClip makeGlassClip();
+SynthClip makeWhooshClip();
 SynthClip makeMusicClip();
 
 } // namespace engine::synth_detail

@@ -103,17 +103,20 @@ SynthClip makeBrakeClip() {
     return mono(x, 0.7f);
 }
 
-SynthClip makeCrashClip() {
-    // Impact: a burst of noise that darkens, a second crunch, a thud and two metallic clanks.
+namespace {
+
+// The impact of a crash: a burst of noise that darkens, a second crunch, a thud and two
+// metallic clanks, added into `x` from its start.
+void addImpact(std::vector<float>& x) {
     const Wavetable& sine = sineTable();
-    std::vector<float> x(kCrashFrames);
     Noise noise(37);
     OnePole crunch;
     const float hitK = decayPerSample(0.12), crunchK = decayPerSample(0.1), thudK = decayPerSample(0.09);
     const int crunchAt = samplesFor(0.07);
+    const size_t length = std::min(x.size(), static_cast<size_t>(samplesFor(1.0)));
     float hit = 1.0f, second = 0.7f, thud = 1.0f, a = OnePole::coefficient(6000.0);
     uint32_t thudPhase = 0;
-    for (size_t i = 0; i < x.size(); ++i) {
+    for (size_t i = 0; i < length; ++i) {
         const double t = static_cast<double>(i) / kRate;
         if (i % 32 == 0) a = OnePole::coefficient(400.0 + 5600.0 * std::exp(-t / 0.15));
         float env = hit;
@@ -126,12 +129,96 @@ SynthClip makeCrashClip() {
         thudPhase += Wavetable::step(55.0 + 40.0 * std::exp(-t / 0.05));
         const float body = sine.at(thudPhase) * thud;
         thud *= thudK;
-        x[i] = n * 1.1f + body * 0.8f;
+        x[i] += n * 1.1f + body * 0.8f;
     }
     addRing(x, 0.01, 523.0, 0.35f, {{1.0, 1.0f, 0.45}, {2.27, 0.7f, 0.3}, {3.33, 0.6f, 0.25}, {4.65, 0.5f, 0.18}, {6.33, 0.4f, 0.12}});
     addRing(x, 0.16, 434.0, 0.2f, {{1.0, 1.0f, 0.35}, {2.27, 0.7f, 0.25}, {3.33, 0.6f, 0.2}, {4.65, 0.5f, 0.15}});
-    fadeEdges(x, 0.001, 0.08);
+}
+
+// Breaking glass: a bright crack, then shards tinkling, densest at first, over a hiss; from
+// `startSeconds`, at `gain`.
+void addGlass(std::vector<float>& x, double startSeconds, float gain, uint32_t seed) {
+    Noise noise(seed);
+    OnePole crackLp, shimmerLp;
+    const float crackA = OnePole::coefficient(3000.0), shimmerA = OnePole::coefficient(5000.0);
+    const float crackK = decayPerSample(0.02), shimmerK = decayPerSample(0.18);
+    float crack = gain, shimmer = 0.25f * gain;
+    for (size_t i = static_cast<size_t>(samplesFor(startSeconds)); i < x.size(); ++i) {
+        const float n = noise.white();
+        x[i] += (n - crackLp.lowPass(n, crackA)) * crack + (n - shimmerLp.lowPass(n, shimmerA)) * shimmer;
+        crack *= crackK;
+        shimmer *= shimmerK;
+    }
+    for (int k = 0; k < 28; ++k) {
+        const float u = noise.unit();
+        const double at = startSeconds + 0.5 * u * u;
+        const double hz = noise.range(1800.0f, 5000.0f);
+        const double tau = noise.range(0.03f, 0.12f);
+        const float g = gain * noise.range(0.2f, 0.7f) * static_cast<float>(1.0 - (at - startSeconds));
+        addRing(x, at, hz, g, {{1.0, 1.0f, tau}, {2.32, 0.5f, tau * 0.7}, {3.87, 0.25f, tau * 0.5}});
+    }
+}
+
+// Metal dragged along the road: a grinding band of noise that judders as the wreck bounces,
+// with a screech riding on it, from `startSeconds` to the end, fading.
+void addScrape(std::vector<float>& x, double startSeconds, float gain) {
+    static const Wavetable screech{1.0f, 0.4f, 0.3f, 0.15f};
+    Noise noise(89);
+    OnePole low, high;
+    const float lowA = OnePole::coefficient(3500.0), highA = OnePole::coefficient(700.0);
+    const size_t start = static_cast<size_t>(samplesFor(startSeconds));
+    const size_t length = x.size() > start ? x.size() - start : 0;
+    const int retarget = samplesFor(0.03);
+    float judder = 0.0f, judderTarget = 0.0f;
+    uint32_t phase = 0;
+    for (size_t i = 0; i < length; ++i) {
+        if (i % static_cast<size_t>(retarget) == 0) judderTarget = 0.4f + 0.6f * noise.unit();
+        judder += (judderTarget - judder) * 0.003f;
+        const double t = static_cast<double>(i) / kRate;
+        const float swell = static_cast<float>(std::min(1.0, t / 0.05) * std::exp(-t / 0.45));
+        const float n = noise.white();
+        const float band = low.lowPass(n, lowA) - high.lowPass(n, highA);
+        phase += Wavetable::step(1250.0 * (1.0 - 0.2 * t) + 60.0 * judder);
+        x[start + i] += (band * 1.6f + screech.at(phase) * 0.12f) * judder * swell * gain;
+    }
+}
+
+} // namespace
+
+SynthClip makeCrashClip() {
+    // The crash in three layers: the impact, the glass giving way a moment after, and the
+    // wreck scraping along the road under both.
+    std::vector<float> x(kCrashFrames);
+    addImpact(x);
+    addGlass(x, 0.03, 0.55f, 79);
+    addScrape(x, 0.08, 0.8f);
+    fadeEdges(x, 0.001, 0.15);
     return mono(x, 0.9f);
+}
+
+SynthClip makeWhooshClip() {
+    // A car going by close: a band of air noise that swells and falls while its centre sweeps
+    // down, as a passing body does.
+    std::vector<float> x(kWhooshFrames);
+    Noise noise(97);
+    OnePole low1, low2, high;
+    const double length = static_cast<double>(kWhooshFrames) / kRate;
+    float lowA = 0.0f, highA = 0.0f;
+    for (size_t i = 0; i < x.size(); ++i) {
+        const double t = static_cast<double>(i) / kRate, u = t / length;
+        if (i % 32 == 0) {
+            const double centre = 2600.0 * std::pow(0.25, u);  // 2.6 kHz down to 650 Hz
+            lowA = OnePole::coefficient(centre * 1.8);
+            highA = OnePole::coefficient(centre * 0.5);
+        }
+        // Rises fast to its middle, falls away slower.
+        const double swell = u < 0.35 ? std::sin(u / 0.35 * 1.5707963) : std::exp(-(u - 0.35) / 0.22);
+        const float n = noise.white();
+        const float band = low2.lowPass(low1.lowPass(n, lowA), lowA) - high.lowPass(n, highA);
+        x[i] = band * static_cast<float>(swell * swell);
+    }
+    fadeEdges(x, 0.01, 0.05);
+    return mono(x, 0.8f);
 }
 
 SynthClip makeClickClip() {
@@ -255,27 +342,8 @@ SynthClip makeFireClip() {
 }
 
 SynthClip makeGlassClip() {
-    // Breaking glass: a bright crack, then shards tinkling, densest at first, over a hiss.
     std::vector<float> x(kGlassFrames);
-    Noise noise(79);
-    OnePole crackLp, shimmerLp;
-    const float crackA = OnePole::coefficient(3000.0), shimmerA = OnePole::coefficient(5000.0);
-    const float crackK = decayPerSample(0.02), shimmerK = decayPerSample(0.18);
-    float crack = 1.0f, shimmer = 0.25f;
-    for (float& v : x) {
-        const float n = noise.white();
-        v = (n - crackLp.lowPass(n, crackA)) * crack + (n - shimmerLp.lowPass(n, shimmerA)) * shimmer;
-        crack *= crackK;
-        shimmer *= shimmerK;
-    }
-    for (int k = 0; k < 28; ++k) {
-        const float u = noise.unit();
-        const double at = 0.5 * u * u;
-        const double hz = noise.range(1800.0f, 5000.0f);
-        const double tau = noise.range(0.03f, 0.12f);
-        const float gain = noise.range(0.2f, 0.7f) * static_cast<float>(1.0 - at);
-        addRing(x, at, hz, gain, {{1.0, 1.0f, tau}, {2.32, 0.5f, tau * 0.7}, {3.87, 0.25f, tau * 0.5}});
-    }
+    addGlass(x, 0.0, 1.0f, 79);
     fadeEdges(x, 0.001, 0.08);
     return mono(x, 0.75f);
 }

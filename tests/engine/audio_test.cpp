@@ -22,10 +22,10 @@ struct ClipCase {
 };
 
 const ClipCase kClips[] = {
-    {"Sounds/engine", 1, 0.8f, 1.2f},    {"Sounds/brake", 1, 0.6f, 1.0f},  {"Sounds/crash", 1, 0.8f, 1.2f},
+    {"Sounds/engine", 1, 0.8f, 1.2f},    {"Sounds/brake", 1, 0.6f, 1.0f},  {"Sounds/crash", 1, 1.2f, 2.0f},
     {"Sounds/click", 1, 0.01f, 0.1f},    {"Sounds/explosion", 1, 1.2f, 1.8f}, {"Sounds/pickup", 1, 0.2f, 1.0f},
     {"Sounds/horn", 1, 0.3f, 1.0f},      {"Sounds/siren", 1, 0.9f, 1.1f},  {"Sounds/fire", 1, 0.4f, 1.2f},
-    {"Sounds/glass", 1, 0.5f, 1.2f},     {"Sounds/music", 2, 30.0f, 60.0f},
+    {"Sounds/glass", 1, 0.5f, 1.2f},     {"Sounds/whoosh", 1, 0.3f, 0.8f},  {"Sounds/music", 2, 30.0f, 60.0f},
 };
 
 int peakOf(const std::vector<int16_t>& s) {
