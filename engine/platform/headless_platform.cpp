@@ -21,8 +21,9 @@ public:
     int width() const override { return width_; }
     int height() const override { return height_; }
     bool openUrl(const std::string& url) override {
-        log::info("PLATFORM", "headless run, not opening " + url);
-        return false;
+        log::info("PLATFORM", "opened " + url + " (headless: no browser)");
+        openedUrls_.push_back(url);
+        return true;
     }
     void requestQuit() override { quit_ = true; }
     double now() const override {

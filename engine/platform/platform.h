@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -30,11 +31,18 @@ public:
     // Drawable size in pixels.
     virtual int width() const = 0;
     virtual int height() const = 0;
+    // Hands an address to the system browser or store app (headless: logs it and keeps it in
+    // openedUrls(), as if a browser had opened it). What may be opened is the caller's business.
     virtual bool openUrl(const std::string& url) = 0;
+    // Every address opened in this run, in order.
+    const std::vector<std::string>& openedUrls() const { return openedUrls_; }
     virtual void requestQuit() = 0;
     // Seconds since some fixed point, for real frame times.
     virtual double now() const = 0;
     virtual bool headless() const = 0;
+
+protected:
+    std::vector<std::string> openedUrls_;
 };
 
 std::unique_ptr<Platform> makeHeadlessPlatform(int width = 1280, int height = 720);

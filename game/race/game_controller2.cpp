@@ -7,7 +7,9 @@
 #include "engine/scene/registry.h"
 #include "engine/scene/world.h"
 #include "engine/storage/prefs.h"
+#include "game/core/car_roster.h"
 #include "game/core/game_types.h"
+#include "game/core/mode_rules.h"
 #include "game/core/text_format.h"
 #include "game/garage/tuning_controller.h"
 #include "game/modes/tutorial.h"
@@ -49,6 +51,13 @@ int storedIndex(const char* key, int count, int fallback, int absent) {
     return value >= 0 && value < count ? value : fallback;
 }
 
+// The real car index of a car-list position: the roster's, or the one the garage stored beside
+// the selection for a position the roster does not know.
+int realCarIndexOf(int carIndex) {
+    if (carIndex >= 0 && carIndex < int(kCarRoster.size())) return kCarRoster[size_t(carIndex)].realCarIndex;
+    return engine::Prefs::getInt(prefkeys::SelectedRealCarIndex, 0);
+}
+
 engine::GameObject* createAtOrigin(engine::World& world, const std::string& path) {
     return world.instantiate(path, engine::Vec3(0), engine::Quat(1, 0, 0, 0));
 }
@@ -62,6 +71,15 @@ void GameController2::awake() {
     // Mode: absent means the player has never chosen one, which is the tutorial's first run.
     curGameMode = storedIndex(prefkeys::GameMode, Constants::MODE_COUNT, Constants::FREE_RIDE_MODE,
                               Constants::TUTORIAL_MODE);
+    // A mode kept from another car (a free ride stored before the tank was chosen) is not one
+    // this car drives: it gets the mode it drives first instead.
+    if (const int car = realCarIndexOf(engine::Prefs::getInt(prefkeys::SelectedCarIndex, 0));
+        !mode_rules::allowed(curGameMode, car)) {
+        const int mode = mode_rules::closestAllowed(curGameMode, car);
+        engine::log::warning("RACE", "car " + std::to_string(car) + " does not drive mode " +
+                                         std::to_string(curGameMode) + "; driving mode " + std::to_string(mode));
+        curGameMode = mode;
+    }
     if (curGameMode < int(gameModeName.size())) {
         if (!createAtOrigin(w, "Modes/" + gameModeName[size_t(curGameMode)]))
             engine::log::error("RACE", "mode template missing for mode " + std::to_string(curGameMode));

@@ -213,6 +213,8 @@ public:
             log::warning("PLATFORM", "could not open " + url + ": " + SDL_GetError());
             return false;
         }
+        log::info("PLATFORM", "opened " + url);
+        openedUrls_.push_back(url);
         return true;
     }
 

@@ -10,6 +10,8 @@
 #include "engine/scene/world.h"
 #include "engine/storage/files.h"
 #include "engine/storage/prefs.h"
+#include "game/core/car_roster.h"
+#include "game/core/mode_rules.h"
 #include "game/progress/pref_keys.h"
 #include "tests/support/sandbox_test.h"
 
@@ -61,6 +63,12 @@ protected:
     engine::GameObject* startRace(int mode, int level = 0, bool withRoad = false) {
         engine::Prefs::setInt(prefkeys::GameMode, mode);
         engine::Prefs::setInt(prefkeys::GameLevel, level);
+        // The race gives a car only the modes it drives: choose one that drives this mode.
+        for (size_t i = 0; i < kCarRoster.size(); ++i)
+            if (mode_rules::allowed(mode, kCarRoster[i].realCarIndex)) {
+                engine::Prefs::setInt(prefkeys::SelectedCarIndex, int(i));
+                break;
+            }
         const std::string levels = withRoad ? R"(["City", "Sport"])" : "[]";
         const std::string text = R"({ "name": "MAIN", "tag": "MAIN", "components": [
             { "type": "GameController2",
