@@ -1,6 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the race scene assets/scenes/universal4.json, the placeholder logo scene,
-the floating-message template
+"""Writes the race scene assets/scenes/universal4.json, the floating-message template
 assets/UI/FloatingMessage.json and the HUD's two pictures, assets/Sprites/BrokenGlass.png and
 assets/Sprites/BtnFire.png.
 
@@ -272,28 +271,6 @@ def broken_glass(width=320, height=180):
     return png(width, height, px)
 
 
-# --- placeholder menu scenes ----------------------------------------------------------------------
-
-def plain_camera():
-    return obj("Camera", [{"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 100}],
-               tag="MainCamera", position=[0, 1, -10])
-
-
-def logo_scene():
-    return {
-        "render": {"ambientIntensity": 0.6},
-        "objects": [
-            app_services(),
-            obj("Switch", [{"type": "SceneSwitch", "sceneName": "garage2", "delay": 2.0}]),
-            plain_camera(),
-            obj("Canvas", [{"type": "Canvas", "matchWidthOrHeight": 1}, stretch()], [
-                obj("Background", [stretch(), image("#0d1117ff")]),
-                label("Logo", MC, (0, 0), (900, 140), "ONCOMING", 110, YELLOW, bold=True),
-            ]),
-        ],
-    }
-
-
 def fire_button(size=128):
     # A red disc with a white crosshair: reads as "shoot" without words.
     px = bytearray(size * size * 4)
@@ -323,7 +300,6 @@ def dump(o):
 def render_all():
     return {
         "scenes/universal4.json": dump(scene()),
-        "scenes/logo.json": dump(logo_scene()),
         "UI/FloatingMessage.json": dump(floating_message()),
         "Sprites/BrokenGlass.png": broken_glass(),
         "Sprites/BtnFire.png": fire_button(),

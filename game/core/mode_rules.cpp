@@ -7,8 +7,8 @@ namespace game::mode_rules {
 bool isTank(int realCarIndex) { return realCarIndex == Constants::VEHICLE_TANK; }
 
 bool isRetroCar(int realCarIndex) {
-    return realCarIndex == Constants::VEHICLE_GAZ_13 || realCarIndex == Constants::VEHICLE_ZIL_114 ||
-           realCarIndex == Constants::VEHICLE_GAZ_21;
+    return realCarIndex == Constants::VEHICLE_RETRO_CHIEF || realCarIndex == Constants::VEHICLE_RETRO_LIMOUSINE ||
+           realCarIndex == Constants::VEHICLE_RETRO_SEDAN;
 }
 
 bool allowed(int mode, int realCarIndex) {

@@ -6,6 +6,7 @@
 #include "engine/scene/registry.h"
 #include "engine/scene/world.h"
 #include "engine/ui/image.h"
+#include "engine/ui/text.h"
 
 namespace game {
 
@@ -13,6 +14,8 @@ void ScreenFader::awake() {
     if (!image) image.reset(gameObject().getComponent<engine::Image>());
     if (engine::Image* img = image.get()) img->color = colorWhite;
     else engine::log::warning("LOGO", "no logo image on " + gameObject().name() + "; the screen stays empty");
+    for (engine::Text* t : gameObject().getComponentsInChildren<engine::Text>(true)) texts_.push_back({t, t->color.a});
+    fadeTexts(colorWhite.a);
     phaseStart_ = world().time().time;
     invoke("ShowLogo", showLogoDelay);
 }
@@ -23,15 +26,27 @@ void ScreenFader::update() {
     const float t = fadeSpeed * float(world().time().time - phaseStart_);
     engine::Image* img = image.get();
     if (up) {
-        if (img) img->color = engine::math::lerp(img->color, colorBlack, t);
+        if (img) {
+            img->color = engine::math::lerp(img->color, colorBlack, t);
+            fadeTexts(img->color.a);
+        }
         return;
     }
     float alpha = 0;
     if (img) {
         img->color = engine::math::lerp(img->color, colorWhite, t);
         alpha = img->color.a;
+        fadeTexts(alpha);
     }
     if (alpha <= 0.01f) loadNext();
+}
+
+// The texts follow the image's alpha, reaching their own when the image is fully shown.
+void ScreenFader::fadeTexts(float alpha) {
+    const float shown = colorBlack.a > 0 ? colorBlack.a : 1;
+    const float k = engine::math::clamp01(alpha / shown);
+    for (FadedText& f : texts_)
+        if (engine::Text* t = f.text.get()) t->color.a = f.alpha * k;
 }
 
 void ScreenFader::ShowLogo() {

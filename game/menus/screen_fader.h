@@ -2,15 +2,17 @@
 // The logo screen: the logo image fades in, stays for showLogoDelay seconds, fades out, and
 // then the next scene (the menu) loads. The colours are the image's colour at rest and fully
 // shown; both are white, only the alpha moves (colorBlack is white at 240 of 255, its name
-// notwithstanding).
+// notwithstanding). Texts under the logo (its name, a tagline) fade with it.
 #include "engine/core/math.h"
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
 
 #include <string>
+#include <vector>
 
 namespace engine {
 class Image;
+class Text;
 }
 
 namespace game {
@@ -35,6 +37,9 @@ public:
 
 private:
     void loadNext();
+    void fadeTexts(float alpha);
+    struct FadedText { engine::Ref<engine::Text> text; float alpha; };
+    std::vector<FadedText> texts_;
     double phaseStart_ = 0;   // game time the current fade began
     bool loading_ = false;
 };

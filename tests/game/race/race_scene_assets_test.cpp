@@ -29,7 +29,7 @@ TEST(RaceSceneAssets, CommittedFilesAreWhatTheGeneratorWrites) {
     const std::string out = test_support::makeTempDir("scene-gen");
     ASSERT_FALSE(out.empty());
     ASSERT_TRUE(test_support::runGenerator("gen_race_scene.py", out));
-    for (const char* file : {"scenes/universal4.json", "scenes/logo.json",
+    for (const char* file : {"scenes/universal4.json",
                              "UI/FloatingMessage.json", "Sprites/BrokenGlass.png", "Sprites/BtnFire.png"}) {
         EXPECT_EQ(readBytes(out + "/" + file), readBytes(std::string(ONCOMING_ASSETS_DIR) + "/" + file))
             << file << " is stale: run tools/gen_race_scene.py and commit the output";
