@@ -16,6 +16,7 @@
 #include "game/menus/select_gui_level_ctrl.h"
 #include "game/progress/pref_keys.h"
 #include "game/progress/scores_xml_component.h"
+#include "game/services/analytics2.h"
 
 #include <algorithm>
 #include <cmath>
@@ -147,6 +148,7 @@ void SelectLevelCtrl::OnBtnDirection(int dir) {
     if (SelectGuiLevelCtrl* gui = selectGuiLevelCtrl.get()) gui->ShowLoadingGui();
     curWindow = Window::loading;
     engine::Prefs::setInt(prefkeys::GameDirection, dir);
+    if (Analytics2* analytics = Analytics2::Instance.get()) analytics->SelectedLevel(curMode, curLevel, dir);
     startCoroutine(LoadSceneWithDelay());
 }
 
