@@ -78,7 +78,7 @@ int run(const RunOptions& o, const RunHooks& hooks) {
         world.setPlatform(platform.get());
         if (!platform->headless()) world.setAudio(makeSdlAudioDevice());
         InputReplay replay;
-        if (!o.replay.empty() && !replay.load(o.replay)) code = 1;
+        if (!o.replay.empty() && !replay.load(o.replay)) code = kRunFailed;
         InputRecorder recorder;
         replay.setWindow(platform->width(), platform->height());
         recorder.setWindow(platform->width(), platform->height());
@@ -86,7 +86,7 @@ int run(const RunOptions& o, const RunHooks& hooks) {
         const bool started = world.loadSceneNow(o.scene);
         if (!started) {
             log::error("MAIN", "first scene \"" + o.scene + "\" did not load");
-            code = 1;
+            code = kRunFailed;
         } else {
             bool fixed = o.headless || !o.screenshot.empty() || !o.replay.empty();
             double last = platform->now();
@@ -110,7 +110,7 @@ int run(const RunOptions& o, const RunHooks& hooks) {
                 if (!o.screenshot.empty() && !shotTaken && reached(world, o.screenshotAt)) {
                     // One more frame so the picture shows the state at that moment.
                     shotTaken = true;
-                    if (!platform->saveScreenshot(o.screenshot)) code = 1;
+                    if (!platform->saveScreenshot(o.screenshot)) code = kRunFailed;
                     else log::info("MAIN", "screenshot written to " + o.screenshot);
                     break;
                 }

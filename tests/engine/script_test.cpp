@@ -204,10 +204,15 @@ TEST_F(ScriptFlowTest, PlaysTheScreenThroughTheRealInputPath) {
         expect-pref Never absent
         drag Crate 100 0 0.25
         expect-pref DragX 100
+        # a finger sliding off a button lets go without a click; one that stays on it clicks
+        drag OnBtnBehind 0 300 0.2
+        expect-text Label "behind 2"
+        drag OnBtnBehind 20 10 0.2
+        expect-text Label "behind 3"
         wait 0.5
         screenshot /nonexistent/dir/skipped.png
     )"));
-    EXPECT_EQ(label(run), "behind 2");
+    EXPECT_EQ(label(run), "behind 3");
     EXPECT_GE(run.world().find("Crate")->getComponent<DragProbe>()->drags, 10) << "moved over a quarter second";
     EXPECT_FALSE(std::filesystem::exists("/nonexistent/dir/skipped.png"));
 }
