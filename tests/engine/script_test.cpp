@@ -182,39 +182,45 @@ protected:
 };
 
 TEST_F(ScriptFlowTest, PlaysTheScreenThroughTheRealInputPath) {
-    test_support::ScriptWorld run;
-    ASSERT_TRUE(run.play("flow", R"(
-        wait-scene flow
-        expect-scene flow
-        expect-inactive Panel
-        expect-text Label ready
-        press OnBtnBehind
-        expect-text Canvas/Label "behind 1"
-        press OnBtnOpen
-        expect-active Canvas/Panel
-        # where the button behind is, under the panel now: the panel takes the tap
-        tap 250 210
-        expect-text Label "behind 1"
-        key Escape
-        expect-inactive Panel
-        tap 250 210
-        expect-text Label "behind 2"
-        press OnBtnPick 2
-        expect-pref Picked 2
-        expect-pref Never absent
-        drag Crate 100 0 0.25
-        expect-pref DragX 100
-        # a finger sliding off a button lets go without a click; one that stays on it clicks
-        drag OnBtnBehind 0 300 0.2
-        expect-text Label "behind 2"
-        drag OnBtnBehind 20 10 0.2
-        expect-text Label "behind 3"
-        wait 0.5
-        screenshot /nonexistent/dir/skipped.png
-    )"));
-    EXPECT_EQ(label(run), "behind 3");
-    EXPECT_GE(run.world().find("Crate")->getComponent<DragProbe>()->drags, 10) << "moved over a quarter second";
-    EXPECT_FALSE(std::filesystem::exists("/nonexistent/dir/skipped.png"));
+    // At 1280×720 and at a phone's 2340×1080, where canvas points stretch: the crate's drag of
+    // 100 points is 183 pixels there.
+    struct Size { int w, h; const char* dragX; };
+    for (const Size& size : {Size{1280, 720, "100"}, Size{2340, 1080, "183"}}) {
+        SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+        test_support::ScriptWorld run(size.w, size.h);
+        ASSERT_TRUE(run.play("flow", R"(
+            wait-scene flow
+            expect-scene flow
+            expect-inactive Panel
+            expect-text Label ready
+            press OnBtnBehind
+            expect-text Canvas/Label "behind 1"
+            press OnBtnOpen
+            expect-active Canvas/Panel
+            # where the button behind is, under the panel now: the panel takes the tap
+            tap 250 210
+            expect-text Label "behind 1"
+            key Escape
+            expect-inactive Panel
+            tap 250 210
+            expect-text Label "behind 2"
+            press OnBtnPick 2
+            expect-pref Picked 2
+            expect-pref Never absent
+            drag Crate 100 0 0.25
+            expect-pref DragX )" + std::string(size.dragX) + R"(
+            # a finger sliding off a button lets go without a click; one that stays on it clicks
+            drag OnBtnBehind 0 300 0.2
+            expect-text Label "behind 2"
+            drag OnBtnBehind 20 10 0.2
+            expect-text Label "behind 3"
+            wait 0.5
+            screenshot /nonexistent/dir/skipped.png
+        )"));
+        EXPECT_EQ(label(run), "behind 3");
+        EXPECT_GE(run.world().find("Crate")->getComponent<DragProbe>()->drags, 10) << "moved over a quarter second";
+        EXPECT_FALSE(std::filesystem::exists("/nonexistent/dir/skipped.png"));
+    }
 }
 
 TEST_F(ScriptFlowTest, AFailedStepNamesItsLineAndWhatWasThere) {
