@@ -1,5 +1,7 @@
 // oncoming: the game in a window, or headless for tests, demos, benchmarks and the soak run.
 #include "engine/core/log.h"
+#include "engine/core/resources_text.h"
+#include "engine/platform/platform.h"
 #include "engine/platform/runner.h"
 #include "game/app_setup.h"
 
@@ -74,7 +76,15 @@ bool parseSize(const std::string& text, int& w, int& h) {
 
 } // namespace
 
+// An installed game reads its assets beside its binary: <prefix>/bin/oncoming and
+// <prefix>/share/oncoming/assets. Run from a build tree it keeps the source tree's.
+static void useInstalledAssets() {
+    const std::string installed = engine::installedResourceDir("../share/oncoming/assets");
+    if (!installed.empty()) engine::resources::setRoot(installed);
+}
+
 int main(int argc, char** argv) {
+    useInstalledAssets();
     engine::RunOptions run;
     game::LaunchOptions launch;
     for (int i = 1; i < argc; ++i) {

@@ -23,6 +23,10 @@ public:
     // Pauses or resumes every voice (the game's global audio pause).
     virtual void setPaused(bool paused) = 0;
     virtual bool paused() const = 0;
+    // Silences every voice and the music without touching their own state (the application is
+    // in the background); the game's pause is separate.
+    virtual void setMuted(bool) {}
+    virtual bool muted() const { return false; }
     // Seconds of a clip, 0 when unknown.
     virtual float clipLength(const std::string& clip) const = 0;
     virtual bool hasClip(const std::string& clip) const = 0;

@@ -1,5 +1,7 @@
 #include "engine/audio/mixer_device.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <vector>
 
@@ -64,6 +66,7 @@ void MixerDevice::stopLive(VoiceId voice) {
 void MixerDevice::render(int16_t* interleaved, int frames) {
     std::lock_guard<std::mutex> hold(lock_);
     mixer_.render(interleaved, frames);
+    if (muted_) std::fill_n(interleaved, size_t(frames) * 2, int16_t(0));
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include "engine/audio/audio_device.h"
 #include "engine/audio/mixer.h"
 
+#include <atomic>
 #include <mutex>
 
 namespace engine {
@@ -17,6 +18,9 @@ public:
     bool isPlaying(VoiceId voice) const override;
     void setPaused(bool paused) override;
     bool paused() const override;
+    // In the background the mixer keeps running (voices keep their places) but the card gets silence.
+    void setMuted(bool muted) override { muted_ = muted; }
+    bool muted() const override { return muted_; }
     float clipLength(const std::string& clip) const override;
     bool hasClip(const std::string& clip) const override;
     void setPan(VoiceId voice, float pan) override;
@@ -29,6 +33,7 @@ public:
 
 private:
     mutable std::mutex lock_;
+    std::atomic<bool> muted_{false};
     Mixer mixer_;
 };
 

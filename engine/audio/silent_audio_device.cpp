@@ -40,6 +40,8 @@ public:
 
     void setPaused(bool paused) override { paused_ = paused; }
     bool paused() const override { return paused_; }
+    void setMuted(bool muted) override { muted_ = muted; }
+    bool muted() const override { return muted_; }
 
     float clipLength(const std::string& clip) const override { return ClipBank::seconds(clip); }
     bool hasClip(const std::string& clip) const override { return ClipBank::known(clip); }
@@ -69,6 +71,7 @@ private:
     VoiceSlots slots_{kChannels};
     Channel channels_[kChannels];
     bool paused_ = false;
+    bool muted_ = false;
 };
 
 } // namespace

@@ -25,12 +25,20 @@ struct InputState {
     float brakeAxis = 0;           // trigger 0..1
     Vec2 pointer{0};               // window pixels
     bool pointerDown = false;
+    // The window lost or regained the player's attention this frame (another window took the
+    // focus, the window was minimised, a phone app went to the background and back).
+    bool focusLost = false;
+    bool focusGained = false;
     std::array<PointerEvent, 16> events{};
     int eventCount = 0;
     void addEvent(PointerEvent::Type t, Vec2 p, int id = 0) {
         if (eventCount < int(events.size())) events[size_t(eventCount++)] = {t, p, id};
     }
-    void beginFrame() { pressed.fill(false); eventCount = 0; }
+    void beginFrame() {
+        pressed.fill(false);
+        eventCount = 0;
+        focusLost = focusGained = false;
+    }
 };
 
 } // namespace engine

@@ -48,4 +48,9 @@ protected:
 std::unique_ptr<Platform> makeHeadlessPlatform(int width = 1280, int height = 720);
 std::unique_ptr<Platform> makeSdlPlatform();
 
+// The resource folder of an installed game: `relative` (e.g. "../share/oncoming/assets") from
+// the folder of the running binary, when it holds scenes; "" otherwise (a build tree, which
+// keeps the source tree's assets).
+std::string installedResourceDir(const std::string& relative);
+
 } // namespace engine

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/resources_text.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/replay.h"
 #include "engine/platform/script_player.h"
@@ -35,6 +36,16 @@ bool reached(const World& world, double seconds) {
 }
 } // namespace
 
+std::string installedResourceDir(const std::string& relative) {
+    char* base = SDL_GetBasePath();
+    if (!base) return "";
+    std::error_code ec;
+    const std::filesystem::path dir = std::filesystem::path(base) / relative;
+    SDL_free(base);
+    if (!std::filesystem::is_directory(dir / "scenes", ec)) return "";
+    return std::filesystem::canonical(dir, ec).string();
+}
+
 int run(const RunOptions& o, const RunHooks& hooks) {
     // A script is read whole before anything runs: a bad line stops the run here.
     std::optional<ScriptPlayer> script;
@@ -60,6 +71,7 @@ int run(const RunOptions& o, const RunHooks& hooks) {
     }
     log::openFile(files::dataDir() + "/oncoming.log");
     files::removeStaleTemporaries(files::dataDir());
+    log::info("MAIN", "assets from " + resources::root() + ", progress in " + files::dataDir());
     Prefs::open(files::dataDir() + "/prefs.db");
     if (o.seeded) Random::seed(o.seed);
 

@@ -69,6 +69,8 @@ public:
     virtual void onMouseDown() {}
     virtual void onMouseDrag() {}
     virtual void onMouseUp() {}
+    // The application lost (false) or regained (true) the focus; sound is muted meanwhile.
+    virtual void onApplicationFocus(bool) {}
 
     // Timed sequences.
     int startCoroutine(Task task);

@@ -337,6 +337,18 @@ void World::runStarts() {
     }
 }
 
+void World::applicationFocus(bool focused) {
+    if (focused == focused_) return;
+    focused_ = focused;
+    audio_->setMuted(!focused);
+    // A handler may create or destroy components: walk a copy, skipping what died meanwhile.
+    std::vector<std::pair<Component*, std::weak_ptr<char>>> listeners;
+    for (Component* c : components_)
+        if (c->isActiveAndEnabled()) listeners.emplace_back(c, c->life());
+    for (auto& [c, life] : listeners)
+        if (!life.expired() && c->isActiveAndEnabled()) c->onApplicationFocus(focused);
+}
+
 void World::frame(float realDelta) {
     World* saved = currentWorld();
     currentWorld() = this;
@@ -348,6 +360,8 @@ void World::frame(float realDelta) {
     time_.realtime += dt;
     ++time_.frameCount;
     audio_->advance(dt);
+    if (input_.focusLost) applicationFocus(false);
+    if (input_.focusGained) applicationFocus(true);
 
     runStarts();
     for (auto& s : systems_) s->physicsStep(*this);

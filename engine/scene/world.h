@@ -74,6 +74,11 @@ public:
     void setPlatform(Platform* p) { platform_ = p; }
     RenderSettings& renderSettings() { return renderSettings_; }
 
+    // The application lost or regained the focus: mutes or unmutes the sound and tells every
+    // active component (onApplicationFocus). The frame calls it from the input's focus flags.
+    void applicationFocus(bool focused);
+    bool focused() const { return focused_; }
+
     // Systems.
     template <class S> S* system() const {
         for (auto& s : systems_) if (auto* p = dynamic_cast<S*>(s.get())) return p;
@@ -196,6 +201,7 @@ private:
     std::vector<Invocation> invocations_;
     int nextCoroutineId_ = 1;
     bool inFrame_ = false;
+    bool focused_ = true;
 
     std::string sceneName_;
     std::string pendingScene_;

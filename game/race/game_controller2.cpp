@@ -179,6 +179,10 @@ void GameController2::SetPause() {
     world().setTimeScale(isPause ? 0.0f : 1.0f);
 }
 
+void GameController2::onApplicationFocus(bool focused) {
+    if (!focused && !isGameOver && !isPause) SetPause();
+}
+
 void GameController2::OnBtnPause() {
     PlayClick();
     if (!isGameOver) SetPause();

@@ -63,6 +63,8 @@ public:
     void SetPause();
     // The HUD's pause button: a click, then the same as the back key.
     void OnBtnPause();
+    // Sent to the background mid-run: the run waits behind the pause panel.
+    void onApplicationFocus(bool focused) override;
     void OnBtnRestart();
     void OnBtnMenu();
     void OnBtnContinue();

@@ -64,6 +64,49 @@ TEST_F(SdlInputTest, MouseGestureKeepsPressAndReleaseAmongManyMoves) {
     EXPECT_FALSE(in.pointerDown);
 }
 
+TEST_F(SdlInputTest, EachPhysicalPressReachesTheInputOnce) {
+    // A touch screen: SDL reports the finger and a mouse press made from it.
+    finger(SDL_FINGERDOWN, 9, 0.5f, 0.5f);
+    SDL_Event fromTouch{};
+    fromTouch.type = SDL_MOUSEBUTTONDOWN;
+    fromTouch.button.which = SDL_TOUCH_MOUSEID;
+    fromTouch.button.button = SDL_BUTTON_LEFT;
+    push(fromTouch);
+    // A phone's mouse: SDL reports the press and a finger made from it.
+    mouse(SDL_MOUSEBUTTONDOWN, 30, 40);
+    SDL_Event fromMouse{};
+    fromMouse.type = SDL_FINGERDOWN;
+    fromMouse.tfinger.touchId = SDL_MOUSE_TOUCHID;
+    fromMouse.tfinger.fingerId = 0;
+    push(fromMouse);
+    InputState in;
+    ASSERT_TRUE(platform_->pumpEvents(in));
+    ASSERT_EQ(in.eventCount, 2);
+    EXPECT_NE(in.events[0].id, 0) << "the finger";
+    EXPECT_EQ(in.events[1].id, 0) << "the mouse";
+}
+
+TEST_F(SdlInputTest, LosingAndRegainingTheFocusIsReported) {
+    auto window = [&](Uint8 event) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = event;
+        push(e);
+    };
+    window(SDL_WINDOWEVENT_FOCUS_LOST);
+    InputState in;
+    ASSERT_TRUE(platform_->pumpEvents(in));
+    EXPECT_TRUE(in.focusLost);
+    EXPECT_FALSE(in.focusGained);
+    in.beginFrame();
+    SDL_Event back{};
+    back.type = SDL_APP_DIDENTERFOREGROUND;
+    push(back);
+    ASSERT_TRUE(platform_->pumpEvents(in));
+    EXPECT_FALSE(in.focusLost);
+    EXPECT_TRUE(in.focusGained);
+}
+
 TEST_F(SdlInputTest, TwoFingersAreTwoPointersInWindowPixels) {
     finger(SDL_FINGERDOWN, 501, 0.25f, 0.5f);
     finger(SDL_FINGERDOWN, 777, 0.75f, 0.5f);

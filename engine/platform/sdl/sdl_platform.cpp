@@ -227,8 +227,18 @@ private:
         switch (e.type) {
         case SDL_QUIT: quit_ = true; break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_CLOSE: quit_ = true; break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+            case SDL_WINDOWEVENT_MINIMIZED: in.focusLost = true; in.focusGained = false; break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+            case SDL_WINDOWEVENT_RESTORED: in.focusGained = true; in.focusLost = false; break;
+            default: break;
+            }
             break;
+        // A phone app sent to the background and brought back.
+        case SDL_APP_WILLENTERBACKGROUND: in.focusLost = true; in.focusGained = false; break;
+        case SDL_APP_DIDENTERFOREGROUND: in.focusGained = true; in.focusLost = false; break;
         case SDL_KEYDOWN: {
             if (e.key.repeat) break;
             if (e.key.keysym.sym == SDLK_F11) { toggleFullscreen(); break; }
@@ -256,6 +266,9 @@ private:
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
         case SDL_FINGERMOTION: {
+            // Touches that SDL made up from the mouse (SDL_HINT_MOUSE_TOUCH_EVENTS) come as mouse
+            // events too; each physical press reaches the UI once.
+            if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
             // Touch comes normalised 0..1 over the window; the UI works in drawable pixels.
             in.pointer = Vec2(e.tfinger.x * float(width_), e.tfinger.y * float(height_));
             int id = fingerId(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);

@@ -140,6 +140,30 @@ TEST_F(GameControllerTest, OnlyAnActiveSpawnerPutsTrafficOnEitherHalf) {
     EXPECT_EQ(onRoad(), 2) << "one car on each half";
 }
 
+TEST_F(GameControllerTest, GoingToTheBackgroundPausesTheRunAndMutesTheSoundUntilItComesBack) {
+    engine::Prefs::setInt(prefkeys::GameMode, 1);
+    startRace();
+    world_->input().focusLost = true;
+    frames(1);
+    world_->input().beginFrame();
+    EXPECT_TRUE(ctrl().isPause);
+    EXPECT_TRUE(shown("Canvas/Pause"));
+    EXPECT_EQ(world_->timeScale(), 0);
+    EXPECT_TRUE(world_->audio().muted());
+
+    world_->input().focusGained = true;
+    frames(1);
+    world_->input().beginFrame();
+    EXPECT_FALSE(world_->audio().muted());
+    EXPECT_TRUE(ctrl().isPause) << "the player resumes from the pause panel";
+
+    // A second loss while paused keeps the pause.
+    world_->input().focusLost = true;
+    frames(1);
+    world_->input().beginFrame();
+    EXPECT_TRUE(ctrl().isPause);
+}
+
 TEST_F(GameControllerTest, TheBackKeyPausesAndResumesButNotOnceTheRunIsOver) {
     engine::Prefs::setInt(prefkeys::GameMode, 1);
     startRace();
