@@ -2,6 +2,7 @@
 // load, and offscreen frames at 1280×720 in the city by day, at night and in retro. The player
 // gets lives enough never to run over, and the autopilot drives as in the headless runner.
 // The offscreen views need SDL_VIDEODRIVER=offscreen (set here unless already set).
+#include "bench/floor/floor_scene.h"
 #include "bench/offscreen.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -16,15 +17,18 @@
 #include "game/traffic/traffic_car.h"
 #include "game/traffic/traffic_cars.h"
 
+#include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -183,6 +187,61 @@ BENCHMARK(BM_RaceFrameOffscreen)
     ->Args({6, 7})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
+    ->MinTime(2.0);
+
+// Arguments: mode, car. The race frame against the floor (bench/floor): K lit cubes, K the
+// race's own mesh draw calls of its last frame, in the same window. One race frame and one
+// floor frame alternate, so both see the same load of a shared machine; the time is the race's.
+// ratio = race fps / floor fps, from the medians of each.
+void BM_RaceVsFloor(benchmark::State& state) {
+    Platform* platform = offscreen();
+    if (!platform) { state.SkipWithError("no offscreen OpenGL context"); return; }
+    RaceData data(int(state.range(0)), 0, 1, int(state.range(1)));
+    Race race;
+    if (!race.load(platform)) { state.SkipWithError("the race scene did not load"); return; }
+    for (int i = 0; i < 60 * 10; ++i) race.frame();
+    glFinish();
+    floor_bench::FloorScene floor;
+    const int cubes = platform->lastRenderStats().meshDrawCalls;
+    const bool gles = std::string(reinterpret_cast<const char*>(glGetString(GL_VERSION))).find("OpenGL ES") == 0;
+    if (!floor.init(cubes, gles)) { state.SkipWithError("the floor's shaders did not build"); return; }
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    std::vector<double> raceTimes, floorTimes;
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        race.frame();
+        glFinish();
+        const double r = std::chrono::duration<double>(Clock::now() - t0).count();
+        t0 = Clock::now();
+        floor.frame(platform->width(), platform->height());
+        SDL_GL_SwapWindow(window);
+        glFinish();
+        floorTimes.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
+        raceTimes.push_back(r);
+        state.SetIterationTime(r);
+    }
+    auto median = [](std::vector<double> v) {
+        if (v.empty()) return 0.0;
+        std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    const double raceFps = 1.0 / std::max(median(raceTimes), 1e-9), floorFps = 1.0 / std::max(median(floorTimes), 1e-9);
+    state.counters["raceFps"] = raceFps;
+    state.counters["floorFps"] = floorFps;
+    state.counters["ratio"] = raceFps / floorFps;
+    state.counters["cubes"] = cubes;
+    state.SetLabel(state.range(0) == 1 ? "city day" : state.range(0) == 2 ? "rain" : state.range(0) == 3 ? "night"
+                   : state.range(0) == 6 ? "retro" : state.range(0) == 5 ? "tank" : "");
+}
+BENCHMARK(BM_RaceVsFloor)
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->Args({3, 0})
+    ->Args({5, 10})
+    ->Args({6, 7})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
     ->MinTime(2.0);
 
 } // namespace

@@ -40,6 +40,8 @@ public:
     // Seconds since some fixed point, for real frame times.
     virtual double now() const = 0;
     virtual bool headless() const = 0;
+    // The drawing backend's counts for the last frame (all zero where nothing is drawn).
+    virtual RenderStats lastRenderStats() const { return {}; }
 
 protected:
     std::vector<std::string> openedUrls_;

@@ -79,6 +79,15 @@ struct UiItem {
     bool bold = false;
 };
 
+// What the backend did for the last frame it drew.
+struct RenderStats {
+    int drawCalls = 0;       // every draw call: meshes, sky, full-screen passes (UI batches aside)
+    int meshDrawCalls = 0;   // the meshes' share: one per batch of instances
+    int instances = 0;       // mesh instances drawn
+    int uiQuads = 0;
+    int textures = 0;        // textures cached by path after the frame
+};
+
 struct FrameData {
     std::vector<CameraData> cameras;   // drawn in order (the first clears)
     std::vector<DrawItem> items;

@@ -213,6 +213,7 @@ void GlRenderer::Impl::drawBatches(std::vector<Entry>& list, const FrameData& fr
             }
             glDrawArraysInstanced(GL_TRIANGLES, 0, gm.vertexCount, GLsizei(end - start));
             ++stats.drawCalls;
+            ++stats.meshDrawCalls;
             stats.instances += int(end - start);
         }
         start = end;

@@ -25,10 +25,7 @@ public:
     // The last rendered picture, top row first. False before the first frame.
     bool readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height);
 
-    struct Stats {
-        int drawCalls = 0, instances = 0, uiQuads = 0;
-        int textures = 0;   // textures cached by path after the frame
-    };
+    using Stats = RenderStats;
     const Stats& lastStats() const { return stats_; }
 
 private:

@@ -221,6 +221,7 @@ public:
     void requestQuit() override { quit_ = true; }
     double now() const override { return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()); }
     bool headless() const override { return false; }
+    RenderStats lastRenderStats() const override { return renderer_ ? renderer_->lastStats() : RenderStats{}; }
 
 private:
     void handle(const SDL_Event& e, InputState& in) {
