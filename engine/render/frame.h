@@ -86,6 +86,7 @@ struct RenderStats {
     int instances = 0;       // mesh instances drawn
     int uiQuads = 0;
     int textures = 0;        // textures cached by path after the frame
+    unsigned meshPrograms = 0;  // bit v: the mesh program variant v (its feature bits) drew something
 };
 
 struct FrameData {

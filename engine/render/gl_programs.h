@@ -37,6 +37,11 @@ void main() {
 }
 )";
 
+// Built in variants by what a draw needs, each a #define before the source: LOCAL_LIGHTS (the
+// loop over point and spot lights), TEXTURED (a texture other than plain white), FOG. The
+// general program has all three and decides at run time (no lights, white, fog off); a
+// variant leaves out only work whose result the general one would throw away, so both give
+// the same picture.
 inline constexpr const char* kMeshFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -56,11 +61,16 @@ uniform vec4 uFogColor;       // rgb, w = enabled
 uniform vec2 uFogRange;       // start, end
 out vec4 fragColor;
 void main() {
+#ifdef TEXTURED
     vec4 base = texture(uTex, vUv) * vColor;
+#else
+    vec4 base = vColor;
+#endif
     vec3 rgb = base.rgb;
     if (vEmission.w < 0.5) {
         vec3 n = normalize(vNormal);
         vec3 light = uAmbient + uSunColor * max(dot(n, -uSunDir), 0.0);
+#ifdef LOCAL_LIGHTS
         for (int i = 0; i < uLightCount; ++i) {
             vec3 d = uLightPos[i].xyz - vWorld;
             float dist = length(d);
@@ -69,17 +79,23 @@ void main() {
             float spot = smoothstep(uLightDir[i].w, uLightColor[i].w, dot(-l, uLightDir[i].xyz));
             light += uLightColor[i].rgb * (max(dot(n, l), 0.0) * att * att * spot);
         }
+#endif
         rgb *= light;
     }
     rgb += vEmission.rgb;
+#ifdef FOG
     if (uFogColor.w > 0.5) {
         float dist = length(vWorld - uCamPos);
         float f = clamp((uFogRange.y - dist) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
         rgb = mix(uFogColor.rgb, rgb, f);
     }
+#endif
     fragColor = vec4(rgb, base.a);
 }
 )";
+
+// Bits of a mesh program variant.
+enum MeshFeature : unsigned { kLocalLights = 1, kTextured = 2, kFog = 4, kAllMeshFeatures = 7 };
 
 // A triangle that covers the screen, from gl_VertexID alone.
 inline constexpr const char* kFullscreenVertex = R"(

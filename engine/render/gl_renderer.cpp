@@ -62,8 +62,31 @@ Vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
 
 } // namespace
 
+// A mesh program variant, built the first time a draw needs it.
+struct MeshProgram {
+    GlShader shader;
+    struct Uniforms {
+        GLint viewProj, tex, camPos, ambient, sunDir, sunColor, lightCount, lightPos, lightColor, lightDir, fogColor, fogRange;
+    } u{};
+    bool tried = false;   // built, or failed once and logged: never compiled twice
+    unsigned pass = 0;    // the camera pass whose values its uniforms hold
+};
+
+// What every mesh program of one camera pass is given.
+struct PassValues {
+    Mat4 viewProj{1.0f};
+    Vec3 camPos{0}, ambient{0}, sunDir{0, -1, 0}, sunColor{0};
+    float fogColor[4] = {}, fogRange[2] = {};
+    int lightCount = 0;
+    float lightPos[4 * shaders::kMaxLights] = {}, lightColor[4 * shaders::kMaxLights] = {}, lightDir[4 * shaders::kMaxLights] = {};
+};
+
 struct GlRenderer::Impl {
-    GlShader mesh, sky, grey;
+    GlShader sky, grey;
+    MeshProgram meshPrograms[shaders::kAllMeshFeatures + 1];
+    bool variants = true;
+    PassValues pass;
+    unsigned passId = 0;
     MeshCache meshes;
     TextureCache textures;
     GlUi ui;
@@ -74,13 +97,11 @@ struct GlRenderer::Impl {
     bool hasFrame = false;
 
     // Per-frame scratch, kept to avoid allocations.
-    struct Entry { const GpuMesh* mesh; GLuint texture; float depth; size_t item; };
-    std::vector<Entry> opaque, transparent;
+    struct Entry { const GpuMesh* mesh; GLuint texture; unsigned features; float depth; size_t item; };
+    struct Group { size_t start, end; unsigned features; float depth; };
+    std::vector<Entry> opaque, transparent, scratch;
+    std::vector<Group> groups;
     std::vector<Instance> instances;
-
-    struct Uniforms {
-        GLint viewProj, tex, camPos, ambient, sunDir, sunColor, lightCount, lightPos, lightColor, lightDir, fogColor, fogRange;
-    } mu{};
 
     ~Impl() {
         scene.release();
@@ -92,6 +113,9 @@ struct GlRenderer::Impl {
     void drawCamera(const FrameData& frame, const CameraData& cam, bool first, int w, int h, Stats& stats);
     void drawBatches(std::vector<Entry>& list, const FrameData& frame, Stats& stats);
     void setLights(const FrameData& frame, const CameraData& cam);
+    void sortFrontToBack(std::vector<Entry>& list);
+    MeshProgram* meshProgram(unsigned features);
+    bool useMeshProgram(unsigned features);
 };
 
 GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
@@ -99,19 +123,63 @@ GlRenderer::~GlRenderer() = default;
 
 bool GlRenderer::init() {
     Impl& m = *impl_;
-    bool ok = m.mesh.build("mesh", shaders::kMeshVertex, shaders::kMeshFragment);
+    // The general program now (a driver that cannot build it cannot draw the game); the
+    // variants when a draw first needs one.
+    bool ok = m.meshProgram(shaders::kAllMeshFeatures) != nullptr;
     ok = m.sky.build("sky", shaders::kFullscreenVertex, shaders::kSkyFragment) && ok;
     ok = m.grey.build("grey", shaders::kFullscreenVertex, shaders::kGreyFragment) && ok;
     ok = m.ui.init() && ok;
     if (!ok) return false;
-    GLuint p = m.mesh.program();
-    m.mu = {glGetUniformLocation(p, "uViewProj"), glGetUniformLocation(p, "uTex"), glGetUniformLocation(p, "uCamPos"),
-            glGetUniformLocation(p, "uAmbient"), glGetUniformLocation(p, "uSunDir"), glGetUniformLocation(p, "uSunColor"),
-            glGetUniformLocation(p, "uLightCount"), glGetUniformLocation(p, "uLightPos"), glGetUniformLocation(p, "uLightColor"),
-            glGetUniformLocation(p, "uLightDir"), glGetUniformLocation(p, "uFogColor"), glGetUniformLocation(p, "uFogRange")};
     m.textures.init();
     glGenBuffers(1, &m.instanceBuffer);
     glGenVertexArrays(1, &m.emptyVao);
+    return true;
+}
+
+void GlRenderer::setShaderVariants(bool on) { impl_->variants = on; }
+
+MeshProgram* GlRenderer::Impl::meshProgram(unsigned features) {
+    if (!variants) features = shaders::kAllMeshFeatures;
+    MeshProgram& p = meshPrograms[features];
+    if (!p.tried) {
+        p.tried = true;
+        std::string defines, name = "mesh";
+        for (auto [bit, define] : {std::pair{shaders::kLocalLights, "LOCAL_LIGHTS"}, {shaders::kTextured, "TEXTURED"}, {shaders::kFog, "FOG"}})
+            if (features & bit) {
+                defines += std::string("#define ") + define + "\n";
+                name += std::string(" ") + define;
+            }
+        if (p.shader.build(name, shaders::kMeshVertex, shaders::kMeshFragment, defines)) {
+            const GLuint id = p.shader.program();
+            auto at = [&](const char* n) { return glGetUniformLocation(id, n); };
+            p.u = {at("uViewProj"), at("uTex"), at("uCamPos"), at("uAmbient"), at("uSunDir"), at("uSunColor"),
+                   at("uLightCount"), at("uLightPos"), at("uLightColor"), at("uLightDir"), at("uFogColor"), at("uFogRange")};
+        }
+    }
+    if (p.shader.valid()) return &p;
+    // A variant the driver refused: the general program draws the same picture, only slower.
+    return features == shaders::kAllMeshFeatures ? nullptr : meshProgram(shaders::kAllMeshFeatures);
+}
+
+bool GlRenderer::Impl::useMeshProgram(unsigned features) {
+    MeshProgram* p = meshProgram(features);
+    if (!p) return false;
+    p->shader.use();
+    if (p->pass == passId) return true;
+    p->pass = passId;
+    const MeshProgram::Uniforms& u = p->u;
+    glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(pass.viewProj));
+    glUniform1i(u.tex, 0);
+    glUniform3fv(u.camPos, 1, glm::value_ptr(pass.camPos));
+    glUniform4fv(u.fogColor, 1, pass.fogColor);
+    glUniform2fv(u.fogRange, 1, pass.fogRange);
+    glUniform3fv(u.ambient, 1, glm::value_ptr(pass.ambient));
+    glUniform3fv(u.sunDir, 1, glm::value_ptr(pass.sunDir));
+    glUniform3fv(u.sunColor, 1, glm::value_ptr(pass.sunColor));
+    glUniform1i(u.lightCount, pass.lightCount);
+    glUniform4fv(u.lightPos, shaders::kMaxLights, pass.lightPos);
+    glUniform4fv(u.lightColor, shaders::kMaxLights, pass.lightColor);
+    glUniform4fv(u.lightDir, shaders::kMaxLights, pass.lightDir);
     return true;
 }
 
@@ -140,7 +208,12 @@ void GlRenderer::Impl::setLights(const FrameData& frame, const CameraData& cam) 
         sunDir = len > 1e-6f ? sun->direction / len : Vec3(0, -1, 0);
         sunColor = rgb(sun->color) * sun->intensity;
     }
-    float pos[4 * 8] = {}, col[4 * 8] = {}, dir[4 * 8] = {};
+    float* pos = pass.lightPos;
+    float* col = pass.lightColor;
+    float* dir = pass.lightDir;
+    std::fill(std::begin(pass.lightPos), std::end(pass.lightPos), 0.0f);
+    std::fill(std::begin(pass.lightColor), std::end(pass.lightColor), 0.0f);
+    std::fill(std::begin(pass.lightDir), std::end(pass.lightDir), 0.0f);
     for (int i = 0; i < localCount; ++i) {
         const LightData& l = *locals[i];
         pos[i * 4 + 0] = l.position.x; pos[i * 4 + 1] = l.position.y; pos[i * 4 + 2] = l.position.z;
@@ -159,14 +232,10 @@ void GlRenderer::Impl::setLights(const FrameData& frame, const CameraData& cam) 
             col[i * 4 + 3] = -1;
         }
     }
-    Vec3 ambient = rgb(frame.ambientColor) * frame.ambientIntensity;
-    glUniform3fv(mu.ambient, 1, glm::value_ptr(ambient));
-    glUniform3fv(mu.sunDir, 1, glm::value_ptr(sunDir));
-    glUniform3fv(mu.sunColor, 1, glm::value_ptr(sunColor));
-    glUniform1i(mu.lightCount, localCount);
-    glUniform4fv(mu.lightPos, 8, pos);
-    glUniform4fv(mu.lightColor, 8, col);
-    glUniform4fv(mu.lightDir, 8, dir);
+    pass.ambient = rgb(frame.ambientColor) * frame.ambientIntensity;
+    pass.sunDir = sunDir;
+    pass.sunColor = sunColor;
+    pass.lightCount = localCount;
 }
 
 void GlRenderer::Impl::drawBatches(std::vector<Entry>& list, const FrameData& frame, Stats& stats) {
@@ -194,11 +263,20 @@ void GlRenderer::Impl::drawBatches(std::vector<Entry>& list, const FrameData& fr
 
     const GLsizei stride = sizeof(Instance);
     GLuint boundTexture = 0;
+    unsigned boundFeatures = ~0u;
+    bool programReady = false;
     for (size_t start = 0; start < list.size();) {
+        const Entry& first = list[start];
         size_t end = start + 1;
-        while (end < list.size() && list[end].mesh == list[start].mesh && list[end].texture == list[start].texture) ++end;
-        const GpuMesh& gm = *list[start].mesh;
-        if (gm.vertexCount > 0) {
+        while (end < list.size() && list[end].mesh == first.mesh && list[end].texture == first.texture &&
+               list[end].features == first.features)
+            ++end;
+        if (first.features != boundFeatures) {
+            boundFeatures = first.features;
+            programReady = useMeshProgram(first.features);
+        }
+        const GpuMesh& gm = *first.mesh;
+        if (gm.vertexCount > 0 && programReady) {
             glBindVertexArray(gm.vao);
             // GL 3.3 / ES 3.0 have no base instance, so the group's slice is addressed by offset.
             size_t base = start * sizeof(Instance);
@@ -207,18 +285,48 @@ void GlRenderer::Impl::drawBatches(std::vector<Entry>& list, const FrameData& fr
             glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, color)));
             glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, emission)));
             glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, uvScale)));
-            if (list[start].texture != boundTexture) {
-                glBindTexture(GL_TEXTURE_2D, list[start].texture);
-                boundTexture = list[start].texture;
+            if (first.texture != boundTexture) {
+                glBindTexture(GL_TEXTURE_2D, first.texture);
+                boundTexture = first.texture;
             }
             glDrawArraysInstanced(GL_TRIANGLES, 0, gm.vertexCount, GLsizei(end - start));
             ++stats.drawCalls;
             ++stats.meshDrawCalls;
             stats.instances += int(end - start);
+            stats.meshPrograms |= 1u << (variants ? first.features : shaders::kAllMeshFeatures);
         }
         start = end;
     }
     glBindVertexArray(0);
+}
+
+// Opaque draws: one batch per program variant, shape and texture (so each is one draw call),
+// the instances of a batch nearest first, and the batches of a variant by their nearest
+// instance. What is drawn first fills the depth buffer, and the fragments it hides are
+// rejected before their shader runs.
+void GlRenderer::Impl::sortFrontToBack(std::vector<Entry>& list) {
+    std::sort(list.begin(), list.end(), [](const Entry& a, const Entry& b) {
+        if (a.features != b.features) return a.features < b.features;
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        if (a.texture != b.texture) return a.texture < b.texture;
+        return a.depth != b.depth ? a.depth < b.depth : a.item < b.item;
+    });
+    groups.clear();
+    for (size_t start = 0; start < list.size();) {
+        size_t end = start + 1;
+        while (end < list.size() && list[end].mesh == list[start].mesh && list[end].texture == list[start].texture &&
+               list[end].features == list[start].features)
+            ++end;
+        groups.push_back({start, end, list[start].features, list[start].depth});
+        start = end;
+    }
+    std::sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) {
+        if (a.features != b.features) return a.features < b.features;
+        return a.depth != b.depth ? a.depth < b.depth : a.start < b.start;
+    });
+    scratch.clear();
+    for (const Group& g : groups) scratch.insert(scratch.end(), list.begin() + std::ptrdiff_t(g.start), list.begin() + std::ptrdiff_t(g.end));
+    list.swap(scratch);
 }
 
 void GlRenderer::Impl::drawCamera(const FrameData& frame, const CameraData& cam, bool first, int w, int h, Stats& stats) {
@@ -239,7 +347,18 @@ void GlRenderer::Impl::drawCamera(const FrameData& frame, const CameraData& cam,
         glClear(GL_DEPTH_BUFFER_BIT);
     }
 
-    // Sort into batches: opaque by shape and texture, transparent back to front.
+    ++passId;
+    pass.viewProj = viewProj;
+    pass.camPos = cam.position;
+    const FogData& fog = frame.fog;
+    pass.fogColor[0] = fog.color.r; pass.fogColor[1] = fog.color.g; pass.fogColor[2] = fog.color.b;
+    pass.fogColor[3] = fog.enabled ? 1.0f : 0.0f;
+    pass.fogRange[0] = fog.start; pass.fogRange[1] = fog.end;
+    setLights(frame, cam);
+    const unsigned frameFeatures = (pass.lightCount > 0 ? shaders::kLocalLights : 0u) | (fog.enabled ? shaders::kFog : 0u);
+
+    // Sort into batches: opaque by variant, shape and texture, nearest first; transparent back
+    // to front.
     opaque.clear();
     transparent.clear();
     for (size_t i = 0; i < frame.items.size(); ++i) {
@@ -247,16 +366,12 @@ void GlRenderer::Impl::drawCamera(const FrameData& frame, const CameraData& cam,
         if (!it.mesh) continue;
         const GpuMesh* gm = &meshes.get(*it.mesh, it.material.smooth, instanceBuffer);
         GLuint tex = textures.get(it.material.texture);
-        if (it.material.transparent) {
-            Vec3 centre = Vec3(it.model * Vec4(it.mesh->offset, 1));
-            transparent.push_back({gm, tex, glm::dot(centre - cam.position, fwd), i});
-        } else {
-            opaque.push_back({gm, tex, 0, i});
-        }
+        const unsigned features = frameFeatures | (tex != textures.white() ? shaders::kTextured : 0u);
+        const Vec3 centre = Vec3(it.model * Vec4(it.mesh->offset, 1));
+        const float depth = glm::dot(centre - cam.position, fwd);
+        (it.material.transparent ? transparent : opaque).push_back({gm, tex, features, depth, i});
     }
-    std::sort(opaque.begin(), opaque.end(), [](const Entry& a, const Entry& b) {
-        return a.mesh != b.mesh ? a.mesh < b.mesh : a.texture != b.texture ? a.texture < b.texture : a.item < b.item;
-    });
+    sortFrontToBack(opaque);
     std::stable_sort(transparent.begin(), transparent.end(), [](const Entry& a, const Entry& b) { return a.depth > b.depth; });
 
     glEnable(GL_DEPTH_TEST);
@@ -267,15 +382,6 @@ void GlRenderer::Impl::drawCamera(const FrameData& frame, const CameraData& cam,
     glFrontFace(GL_CW);  // outward faces are clockwise on screen in our left-handed frame
     glDisable(GL_BLEND);
     glActiveTexture(GL_TEXTURE0);
-
-    mesh.use();
-    glUniformMatrix4fv(mu.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform1i(mu.tex, 0);
-    glUniform3fv(mu.camPos, 1, glm::value_ptr(cam.position));
-    const FogData& fog = frame.fog;
-    glUniform4f(mu.fogColor, fog.color.r, fog.color.g, fog.color.b, fog.enabled ? 1.0f : 0.0f);
-    glUniform2f(mu.fogRange, fog.start, fog.end);
-    setLights(frame, cam);
     drawBatches(opaque, frame, stats);
 
     // The sky after the opaque meshes: only uncovered pixels pay for it.
@@ -300,7 +406,6 @@ void GlRenderer::Impl::drawCamera(const FrameData& frame, const CameraData& cam,
     }
 
     if (!transparent.empty()) {
-        mesh.use();
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);

@@ -1,7 +1,9 @@
 #pragma once
-// Draws a FrameData with OpenGL 3.3 core (needs a current context). Meshes are grouped by
-// shape and texture and drawn instanced; the picture goes to an offscreen target first so that
-// the grey-tone pass and screenshots can read it, then is copied to the window.
+// Draws a FrameData with OpenGL 3.3 core (needs a current context). Meshes are grouped by the
+// program variant they need, shape and texture, and drawn instanced, nearest groups and
+// nearest instances first so that the depth test spares the fragments behind them; the
+// picture goes to an offscreen target first so that the grey-tone pass and screenshots can
+// read it, then is copied to the window.
 #include "engine/render/frame.h"
 
 #include <cstdint>
@@ -24,6 +26,10 @@ public:
     void render(const FrameData& frame, int width, int height);
     // The last rendered picture, top row first. False before the first frame.
     bool readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height);
+
+    // Off: every mesh goes through the general program, the reference that the pixel tests
+    // hold the variants to. On by default.
+    void setShaderVariants(bool on);
 
     using Stats = RenderStats;
     const Stats& lastStats() const { return stats_; }

@@ -19,10 +19,10 @@ std::string infoLog(GLuint object, GetIv getiv, GetLog getLog) {
     return info;
 }
 
-GLuint compile(const std::string& name, GLenum stage, const char* source) {
+GLuint compile(const std::string& name, GLenum stage, const char* source, const std::string& defines) {
     GLuint s = glCreateShader(stage);
-    const char* parts[2] = {kHeader, source};
-    glShaderSource(s, 2, parts, nullptr);
+    const char* parts[3] = {kHeader, defines.c_str(), source};
+    glShaderSource(s, 3, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -42,10 +42,11 @@ GlShader::~GlShader() {
     if (program_) glDeleteProgram(program_);
 }
 
-bool GlShader::build(const std::string& name, const char* vertexSource, const char* fragmentSource) {
+bool GlShader::build(const std::string& name, const char* vertexSource, const char* fragmentSource,
+                     const std::string& defines) {
     if (program_) { glDeleteProgram(program_); program_ = 0; }
-    GLuint vs = compile(name, GL_VERTEX_SHADER, vertexSource);
-    GLuint fs = vs ? compile(name, GL_FRAGMENT_SHADER, fragmentSource) : 0;
+    GLuint vs = compile(name, GL_VERTEX_SHADER, vertexSource, defines);
+    GLuint fs = vs ? compile(name, GL_FRAGMENT_SHADER, fragmentSource, defines) : 0;
     if (!vs || !fs) {
         if (vs) glDeleteShader(vs);
         return false;

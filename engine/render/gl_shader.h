@@ -15,7 +15,9 @@ public:
     GlShader& operator=(const GlShader&) = delete;
 
     // Compiles and links; a failure logs the info log with the shader's name and stage.
-    bool build(const std::string& name, const char* vertexSource, const char* fragmentSource);
+    // `defines` ("#define FOG\n" lines) go before both sources.
+    bool build(const std::string& name, const char* vertexSource, const char* fragmentSource,
+               const std::string& defines = "");
     bool valid() const { return program_ != 0; }
     void use() const { glUseProgram(program_); }
     GLint uniform(const char* name) const { return glGetUniformLocation(program_, name); }
