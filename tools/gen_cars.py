@@ -21,6 +21,7 @@ COMPONENTS = {
     "box_collider": "BoxCollider",
     "rigidbody": "Rigidbody",
     "audio": "AudioSource",
+    "sound": "CarSound",
 }
 CLIP_CRASH = "Sounds/crash"
 CLIP_ENGINE = "Sounds/engine"
@@ -88,6 +89,43 @@ CARS = [
          cabin=(1.8, 1.0, 2.0), wheel=0.5, style="truck",
          maxSpeed=36, speedUp=5, handling=24, braking=22, low=3, lives=2, cam=(9.5, 4.2)),
 ]
+
+# The engine's voice per body style (the car classes): tone at idle and at each shift, gears,
+# how far the revs fall at a shift, harmonics, firing pulse, colour and level. The truck is low
+# and slow-revving with many gears, the super high and bright, the tank a deep pulsing rumble
+# with track clatter, the period cars thin (a weak fundamental, three gears).
+VOICES = {
+    "hatch": dict(idleHz=48, topHz=215, gears=5, shiftFall=0.55, pulse=0.3, pulseRatio=0.5, brightness=0.35,
+                  harmonics=[1, 0.6, 0.45, 0.3, 0.22, 0.15, 0.1, 0.07], engineVolume=0.5, intakeNoise=0.1),
+    "sedan": dict(idleHz=42, topHz=190, gears=5, shiftFall=0.55, pulse=0.25, pulseRatio=0.5, brightness=0.3,
+                  harmonics=[1, 0.7, 0.4, 0.25, 0.15, 0.1, 0.06, 0.04], engineVolume=0.5, intakeNoise=0.08),
+    "coupe": dict(idleHz=55, topHz=300, gears=6, shiftFall=0.6, pulse=0.2, pulseRatio=0.5, brightness=0.45,
+                  harmonics=[1, 0.55, 0.5, 0.35, 0.3, 0.2, 0.15, 0.1], engineVolume=0.5, intakeNoise=0.12),
+    "jeep": dict(idleHz=38, topHz=170, gears=5, shiftFall=0.5, pulse=0.45, pulseRatio=0.5, brightness=0.3,
+                 harmonics=[1, 0.8, 0.5, 0.35, 0.2, 0.12, 0.08, 0.05], engineVolume=0.5, intakeNoise=0.1),
+    "roadster": dict(idleHz=58, topHz=330, gears=6, shiftFall=0.6, pulse=0.25, pulseRatio=0.5, brightness=0.5,
+                     harmonics=[1, 0.5, 0.55, 0.3, 0.35, 0.2, 0.18, 0.1], engineVolume=0.5, intakeNoise=0.14),
+    "super": dict(idleHz=75, topHz=440, gears=7, shiftFall=0.65, pulse=0.12, pulseRatio=0.5, brightness=0.6,
+                  harmonics=[1, 0.45, 0.6, 0.3, 0.45, 0.25, 0.3, 0.15], engineVolume=0.48, intakeNoise=0.16),
+    "limo": dict(idleHz=36, topHz=150, gears=3, shiftFall=0.5, pulse=0.25, pulseRatio=0.5, brightness=0.55,
+                 harmonics=[0.35, 0.6, 0.8, 0.55, 0.4, 0.25, 0.15, 0.08], engineVolume=0.42, intakeNoise=0.06),
+    "retro": dict(idleHz=40, topHz=165, gears=3, shiftFall=0.5, pulse=0.3, pulseRatio=0.5, brightness=0.6,
+                  harmonics=[0.3, 0.5, 0.8, 0.6, 0.45, 0.3, 0.2, 0.1], engineVolume=0.42, intakeNoise=0.06),
+    "tank": dict(idleHz=24, topHz=75, gears=4, shiftFall=0.5, pulse=0.75, pulseRatio=0.5, brightness=0.2,
+                 harmonics=[1, 0.9, 0.7, 0.5, 0.35, 0.2, 0.12, 0.06], engineVolume=0.6, intakeNoise=0.35),
+    "truck": dict(idleHz=28, topHz=105, gears=8, shiftFall=0.6, pulse=0.55, pulseRatio=0.25, brightness=0.25,
+                  harmonics=[1, 0.85, 0.6, 0.45, 0.3, 0.2, 0.12, 0.08], engineVolume=0.55, intakeNoise=0.2),
+}
+
+
+def car_sound(style):
+    v = VOICES[style]
+    return {"type": COMPONENTS["sound"], "idleHz": v["idleHz"], "topHz": v["topHz"], "gears": v["gears"],
+            "shiftFall": v["shiftFall"], "harmonics": v["harmonics"], "pulseRatio": v["pulseRatio"],
+            "pulse": v["pulse"], "brightness": v["brightness"], "engineVolume": v["engineVolume"],
+            "intakeNoise": v["intakeNoise"], "roadVolume": 0.25, "windVolume": 0.2, "passVolume": 0.2,
+            "whooshVolume": 0.6}
+
 
 ROAD_HALF_WIDTH = 4.05  # the asphalt edge lines sit at ±4.1; maxPos keeps the body inside them
 
@@ -263,6 +301,7 @@ def car_template(c):
         player,
         {"type": COMPONENTS["audio"], "clip": CLIP_CRASH, "volume": 0.9, "loop": False,
          "playOnAwake": False},
+        car_sound(c["style"]),
         {"type": COMPONENTS["box_collider"], "center": [0, round(total_h / 2, 3), 0],
          "size": [round(W, 3), round(total_h, 3), round(L, 3)]},
         {"type": COMPONENTS["rigidbody"], "isKinematic": False},

@@ -52,7 +52,8 @@ void addRing(std::vector<float>& x, double startSeconds, double hz, float gain, 
 
 SynthClip makeEngineClip() {
     // A throttle burst: the revs climb fast and level off; a buzzy tone whose firing pulses show
-    // as a wobble at half the fundamental, over some intake rumble.
+    // as a wobble at half the fundamental, over some intake rumble. It is an accent over the
+    // race's continuous engine, so it swells and dies away within its second, and sits lower.
     static const Wavetable buzz{1.0f, 0.7f, 0.5f, 0.38f, 0.28f, 0.2f, 0.14f, 0.1f};
     const Wavetable& sine = sineTable();
     std::vector<float> x(kEngineFrames);
@@ -69,10 +70,10 @@ SynthClip makeEngineClip() {
         const float pulse = 0.72f + 0.28f * sine.at(sub);
         const float tone = buzz.at(phase) * pulse;
         const float rumble = intake2.lowPass(intake.lowPass(noise.white(), intakeA), intakeA) * 2.0f;
-        x[i] = (tone * 0.8f + rumble * 0.6f) * static_cast<float>(0.65 + 0.35 * rise);
+        x[i] = (tone * 0.8f + rumble * 0.6f) * static_cast<float>((0.65 + 0.35 * rise) * std::exp(-t / 0.4));
     }
     fadeEdges(x, 0.03, 0.25);
-    return mono(x, 0.85f);
+    return mono(x, 0.45f);
 }
 
 SynthClip makeBrakeClip() {

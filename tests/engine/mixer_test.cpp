@@ -4,6 +4,7 @@
 #include "engine/audio/audio_device.h"
 #include "engine/audio/mixer.h"
 #include "engine/audio/synth.h"
+#include "tests/support/audio_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -23,38 +24,9 @@ std::vector<int16_t> render(Mixer& mixer, double seconds) {
     return out;
 }
 
-int peak(const std::vector<int16_t>& s) {
-    int p = 0;
-    for (int16_t v : s) p = std::max(p, std::abs(int(v)));
-    return p;
-}
-
-// The largest step between neighbouring samples of one channel: a click shows as a step far
-// above what the sound itself makes.
-int largestStep(const std::vector<int16_t>& s, int channel) {
-    int step = 0;
-    for (size_t i = 2 + size_t(channel); i < s.size(); i += 2) step = std::max(step, std::abs(s[i] - s[i - 2]));
-    return step;
-}
-
-// The fundamental of the left channel by autocorrelation over 30..1000 Hz.
-double pitchOf(const std::vector<int16_t>& s) {
-    const size_t n = s.size() / 2;
-    double best = -1e300;
-    int bestLag = 0;
-    for (int lag = kRate / 1000; lag <= kRate / 30; ++lag) {
-        double sum = 0.0;
-        for (size_t i = 0; i + size_t(lag) < n; ++i) sum += double(s[2 * i]) * s[2 * (i + size_t(lag))];
-        sum /= double(n - size_t(lag));
-        // A slight preference for the shorter lag, so a period is never taken for its double.
-        sum *= 1.0 - 0.1 * lag / (kRate / 30.0);
-        if (sum > best) {
-            best = sum;
-            bestLag = lag;
-        }
-    }
-    return bestLag > 0 ? double(kRate) / bestLag : 0.0;
-}
+using test_support::largestStep;
+using test_support::pitchOf;
+int peak(const std::vector<int16_t>& s) { return test_support::peakOf(s); }
 
 LiveSound tone(float hz) {
     LiveSound s;
