@@ -1,5 +1,7 @@
 #include "engine/audio/audio_source.h"
 
+#include "engine/audio/synth.h"
+
 #include "engine/scene/game_object.h"
 #include "engine/scene/registry.h"
 #include "engine/scene/world.h"
@@ -73,8 +75,13 @@ void AudioSource::onEnable() {
 void AudioSource::onDisable() { stop(); }
 void AudioSource::onDestroy() { stop(); }
 
+std::string checkClipName(const std::string& clip) {
+    if (clip.empty() || ClipBank::known(clip)) return "";
+    return "no sound clip \"" + clip + "\"";
+}
+
 void AudioSource::describe(TypeBuilder<AudioSource>& t) {
-    t.field("clip", &AudioSource::clip)
+    t.field("clip", &AudioSource::clip, checkClipName)
      .field("volume", &AudioSource::volume)
      .field("loop", &AudioSource::loop)
      .field("playOnAwake", &AudioSource::playOnAwake)

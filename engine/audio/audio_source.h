@@ -13,6 +13,10 @@
 
 namespace engine {
 
+// A field check for clip names: "" when the name is empty (no clip) or a clip the game has,
+// else the load error, so a misspelt clip is caught when the data loads, not heard missing.
+std::string checkClipName(const std::string& clip);
+
 class AudioSource : public Component {
 public:
     std::string clip;

@@ -55,6 +55,23 @@ void loadError(const std::string& file, const std::string& objectPath, const std
     log::error("LOAD", line);
 }
 
+// Deeper trees are refused: the loader and the scene walks recurse once per level, and no
+// data of this game comes near (a car is about six levels deep).
+constexpr int kMaxDepth = 64;
+
+int depthOf(const GameObject& go) {
+    int depth = 0;
+    for (const Transform* t = go.transform().parent(); t; t = t->parent()) ++depth;
+    return depth;
+}
+
+// Levels below the root (0 for a lone object).
+int heightOf(const GameObject& go) {
+    int height = 0;
+    for (const Transform* child : go.transform().children()) height = std::max(height, heightOf(child->gameObject()) + 1);
+    return height;
+}
+
 struct Builder {
     std::string file;
     Prototype* proto;
@@ -88,15 +105,27 @@ struct Builder {
     bool build(const json& j, GameObject* parent, const std::string& parentPath, GameObject*& out) {
         out = nullptr;
         if (!j.is_object()) { loadError(file, parentPath, "", "an object must be a JSON object"); return false; }
-        std::string name = j.value("name", std::string("GameObject"));
-        if (j.contains("name") && !j["name"].is_string()) { loadError(file, parentPath, "name", "expected a text"); return false; }
+        // Checked before it is read: a name of another type must be an error, not an exception.
+        auto nameIt = j.find("name");
+        if (nameIt != j.end() && !nameIt->is_string()) { loadError(file, parentPath, "name", "expected a text"); return false; }
+        std::string name = nameIt != j.end() ? nameIt->get<std::string>() : std::string("GameObject");
         std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+        const int depth = parent ? depthOf(*parent) + 1 : 0;
+        if (depth > kMaxDepth) {
+            loadError(file, path, "", "nested deeper than " + std::to_string(kMaxDepth) + " levels");
+            return false;
+        }
 
         GameObject* go = nullptr;
         if (auto t = j.find("template"); t != j.end()) {
             if (!t->is_string()) { loadError(file, path, "template", "expected a resource path"); return false; }
             const Prototype* other = templatePrototype(t->get<std::string>());
             if (!other) { loadError(file, path, "template", "template \"" + t->get<std::string>() + "\" does not load"); return false; }
+            if (depth + other->height > kMaxDepth) {
+                loadError(file, path, "template", "template \"" + t->get<std::string>() + "\" nests the tree deeper than " +
+                                                      std::to_string(kMaxDepth) + " levels");
+                return false;
+            }
             std::vector<GameObject*> created;
             go = cloneTree(*other->root, parent ? &parent->transform() : nullptr,
                            [&](std::unique_ptr<GameObject> g) { GameObject* r = g.get(); proto->objects.push_back(std::move(g)); return r; },
@@ -149,6 +178,7 @@ struct Builder {
                 if (!info || !info->create) { loadError(file, path, type, "unknown component type"); return false; }
                 Component* c = SceneAccess::addComponentRaw(*go, *info);
                 ctx.objectPath = path;
+                ctx.currentObject = go;
                 for (auto f = cj.begin(); f != cj.end(); ++f) {
                     if (f.key() == "type") continue;
                     if (f.key() == "enabled") {
@@ -186,12 +216,49 @@ struct Builder {
         if (obj) removeSubtree(obj);
     }
 
-    bool resolve(GameObject* sceneRoot) {
+    // A scene leaves out every object with a reference that does not resolve, then objects
+    // whose references pointed into what was left out, until every remaining one binds.
+    void resolveOrDrop(GameObject* sceneRoot) {
+        for (;;) {
+            std::vector<GameObject*> failed;
+            if (resolve(sceneRoot, &failed)) return;
+            std::vector<GameObject*> doomed;
+            for (GameObject* owner : failed) {
+                if (!owner || std::find(doomed.begin(), doomed.end(), owner) != doomed.end()) continue;
+                owner->visit(true, [&](const GameObject& g) { doomed.push_back(const_cast<GameObject*>(&g)); return true; });
+            }
+            std::erase_if(ctx.pending, [&](const LoadContext::Pending& p) {
+                return std::find(doomed.begin(), doomed.end(), p.owner) != doomed.end();
+            });
+            bool removed = false;
+            for (GameObject* owner : failed) {
+                // An owner inside an earlier owner's subtree is gone with it (and freed: only
+                // its address is compared).
+                if (owner && std::any_of(proto->objects.begin(), proto->objects.end(),
+                                         [&](const std::unique_ptr<GameObject>& o) { return o.get() == owner; })) {
+                    removeSubtree(owner);
+                    removed = true;
+                }
+            }
+            if (!removed) {
+                ctx.pending.clear();
+                return;
+            }
+        }
+    }
+
+    // Binds every queued reference. With `failed`, the owners of the ones that do not
+    // resolve are listed and the queue is kept for another pass.
+    bool resolve(GameObject* sceneRoot, std::vector<GameObject*>* failed = nullptr) {
         bool ok = true;
+        auto fail = [&](const LoadContext::Pending& p) {
+            ok = false;
+            if (failed) failed->push_back(p.owner);
+        };
         for (auto& p : ctx.pending) {
             GameObject* target = nullptr;
             if (!p.path.empty() && p.path[0] == '/') {
-                if (!allowAbsolute) { loadError(file, p.objectPath, p.field, "absolute path \"" + p.path + "\" in a template"); ok = false; continue; }
+                if (!allowAbsolute) { loadError(file, p.objectPath, p.field, "absolute path \"" + p.path + "\" in a template"); fail(p); continue; }
                 Transform* t = sceneRoot->transform().find(p.path.substr(1));
                 target = t ? &t->gameObject() : nullptr;
             } else {
@@ -200,16 +267,30 @@ struct Builder {
             }
             if (!target || !target->alive()) {
                 loadError(file, p.objectPath, p.field, "path \"" + p.path + "\" does not resolve");
-                ok = false;
+                fail(p);
                 continue;
             }
             std::string err = p.bind(*target);
-            if (!err.empty()) { loadError(file, p.objectPath, p.field, "\"" + p.path + "\": " + err); ok = false; }
+            if (!err.empty()) { loadError(file, p.objectPath, p.field, "\"" + p.path + "\": " + err); fail(p); }
         }
-        ctx.pending.clear();
+        if (ok || !failed) ctx.pending.clear();
         return ok;
     }
 };
+
+// Parses a data file; a malformed one is a load error saying where ("at line 3, column 14: ...").
+bool parseJson(const std::string& text, const std::string& file, json& out) {
+    try {
+        out = json::parse(text);
+        return true;
+    } catch (const json::parse_error& e) {
+        std::string what = e.what();
+        // "[json.exception.parse_error.101] parse error at line 3, column 14: syntax error ..."
+        const size_t at = what.find(" at line ");
+        loadError(file, "", "", "not valid JSON" + (at == std::string::npos ? ": " + what : what.substr(at)));
+        return false;
+    }
+}
 
 std::map<std::string, std::unique_ptr<Prototype>>& cache() {
     static std::map<std::string, std::unique_ptr<Prototype>> c;
@@ -219,8 +300,8 @@ std::map<std::string, std::unique_ptr<Prototype>>& cache() {
 } // namespace
 
 std::unique_ptr<Prototype> buildTemplate(const std::string& text, const std::string& file) {
-    json j = json::parse(text, nullptr, false);
-    if (j.is_discarded()) { loadError(file, "", "", "not valid JSON"); return nullptr; }
+    json j;
+    if (!parseJson(text, file, j)) return nullptr;
     auto proto = std::make_unique<Prototype>();
     Builder b{file, proto.get(), {}, false, false};
     b.ctx.file = file;
@@ -230,6 +311,7 @@ std::unique_ptr<Prototype> buildTemplate(const std::string& text, const std::str
     b.ctx.root = root;
     if (!b.resolve(root)) return nullptr;
     proto->root = root;
+    proto->height = heightOf(*root);
     return proto;
 }
 
@@ -304,8 +386,9 @@ bool loadRender(const json& j, RenderSettings& r, const std::string& file) {
 } // namespace
 
 std::unique_ptr<SceneData> buildScene(const std::string& text, const std::string& file) {
-    json j = json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) { loadError(file, "", "", "not valid JSON"); return nullptr; }
+    json j;
+    if (!parseJson(text, file, j)) return nullptr;
+    if (!j.is_object()) { loadError(file, "", "", "a scene must be a JSON object"); return nullptr; }
     auto scene = std::make_unique<SceneData>();
     Builder b{file, &scene->tree, {}, true, true};
     b.ctx.file = file;
@@ -323,7 +406,7 @@ std::unique_ptr<SceneData> buildScene(const std::string& text, const std::string
         }
     }
     // Object paths inside the scene are written from the scene root with or without '/'.
-    b.resolve(holder);
+    b.resolveOrDrop(holder);
     return scene;
 }
 

@@ -13,7 +13,9 @@
 //   { "render": { "ambientIntensity": 0.6, "fog": {...}, "skybox": "Skyboxes/Day" },
 //     "objects": [ ... ] }
 // Any unknown component type, unknown key, wrong value type or unresolved path is a load
-// error naming the file, the object path and the field.
+// error naming the file, the object path and the field; so is malformed JSON (with its line
+// and column) and a tree nested deeper than 64 levels. A scene leaves a bad object out (with
+// its children, and with any object whose references pointed into it); a template fails whole.
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 
@@ -28,6 +30,7 @@ namespace engine::loader {
 struct Prototype {
     std::vector<std::unique_ptr<GameObject>> objects;  // owns every object of the tree
     GameObject* root = nullptr;
+    int height = 0;  // levels below the root, so a file using it can keep within the depth limit
 };
 
 // The template at "Cars/Hatch" (assets/Cars/Hatch.json), loaded once and cached. Null when it

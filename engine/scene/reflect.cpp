@@ -4,7 +4,10 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/world.h"
 
+#include <cfloat>
+#include <climits>
 #include <cmath>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 
 namespace engine {
@@ -12,9 +15,28 @@ namespace engine {
 using nlohmann::json;
 
 namespace {
+// A JSON number that fits a float; one past the float range ("1e39") is refused rather than
+// turned into infinity.
 bool number(const json& j, float& out) {
     if (!j.is_number()) return false;
-    out = j.get<float>();
+    const double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > double(FLT_MAX)) return false;
+    out = float(d);
+    return true;
+}
+
+// A JSON whole number that fits an int.
+bool wholeInt(const json& j, int& out) {
+    if (!j.is_number_integer()) return false;
+    if (j.is_number_unsigned()) {
+        const auto u = j.get<unsigned long long>();
+        if (u > unsigned(INT32_MAX)) return false;
+        out = int(u);
+        return true;
+    }
+    const auto x = j.get<long long>();
+    if (x < INT32_MIN || x > INT32_MAX) return false;
+    out = int(x);
     return true;
 }
 
@@ -50,9 +72,7 @@ bool FieldCodec<bool>::load(bool& v, const json& j, LoadContext&, std::string& e
 }
 bool FieldCodec<int>::load(int& v, const json& j, LoadContext&, std::string& e) {
     if (j.is_number_integer()) {
-        auto x = j.get<long long>();
-        if (x < INT32_MIN || x > INT32_MAX) { e = "integer out of range"; return false; }
-        v = int(x);
+        if (!wholeInt(j, v)) { e = "integer out of range"; return false; }
         return true;
     }
     if (j.is_number_float()) {
@@ -63,7 +83,7 @@ bool FieldCodec<int>::load(int& v, const json& j, LoadContext&, std::string& e) 
     return false;
 }
 bool FieldCodec<float>::load(float& v, const json& j, LoadContext&, std::string& e) {
-    if (!number(j, v)) { e = "expected a number"; return false; }
+    if (!number(j, v)) { e = j.is_number() ? "number out of range" : "expected a number"; return false; }
     return true;
 }
 bool FieldCodec<double>::load(double& v, const json& j, LoadContext&, std::string& e) {
@@ -118,19 +138,39 @@ bool FieldCodec<Color>::load(Color& v, const json& j, LoadContext&, std::string&
 bool FieldCodec<Value>::load(Value& v, const json& j, LoadContext&, std::string& e) {
     if (j.is_null()) v = std::monostate{};
     else if (j.is_boolean()) v = j.get<bool>();
-    else if (j.is_number_integer()) v = j.get<int>();
-    else if (j.is_number()) v = j.get<float>();
-    else if (j.is_string()) v = j.get<std::string>();
+    else if (j.is_number_integer()) {
+        int i = 0;
+        if (!wholeInt(j, i)) { e = "integer out of range"; return false; }
+        v = i;
+    } else if (j.is_number()) {
+        float f = 0;
+        if (!number(j, f)) { e = "number out of range"; return false; }
+        v = f;
+    } else if (j.is_string()) v = j.get<std::string>();
     else { e = "expected a bool, number or text"; return false; }
     return true;
+}
+
+std::string FieldRange::formatNumber(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+
+std::string FieldRange::describe() const {
+    if (std::isinf(max)) return "must be at least " + formatNumber(min);
+    if (std::isinf(min)) return "must be at most " + formatNumber(max);
+    return "must be between " + formatNumber(min) + " and " + formatNumber(max);
 }
 
 namespace detail {
 
 bool loadEnum(int& out, const std::vector<std::string>& names, const json& j, std::string& error) {
     if (j.is_number_integer()) {
-        out = j.get<int>();
-        if (!names.empty() && (out < 0 || out >= int(names.size()))) { error = "enum value out of range"; return false; }
+        if (!wholeInt(j, out) || (!names.empty() && (out < 0 || out >= int(names.size())))) {
+            error = "enum value out of range";
+            return false;
+        }
         return true;
     }
     if (j.is_string()) {
@@ -146,7 +186,7 @@ bool loadEnum(int& out, const std::vector<std::string>& names, const json& j, st
 void deferObjectRef(LoadContext& ctx, const json& j, std::function<std::string(GameObject&)> bind, bool& isNull, std::string& error) {
     if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) { isNull = true; return; }
     if (!j.is_string()) { error = "expected an object path"; return; }
-    ctx.pending.push_back({ctx.objectPath, ctx.currentField, j.get<std::string>(), std::move(bind)});
+    ctx.pending.push_back({ctx.objectPath, ctx.currentField, j.get<std::string>(), std::move(bind), ctx.currentObject});
 }
 
 Transform* transformOf(GameObject& go) { return &go.transform(); }

@@ -29,6 +29,7 @@
 #include "engine/scene/value.h"
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
@@ -64,9 +65,11 @@ struct LoadContext {
         std::string path;
         // Receives the object at the path (never null); returns "" or an error text.
         std::function<std::string(GameObject&)> bind;
+        GameObject* owner = nullptr;  // the object whose field holds the reference
     };
     std::vector<Pending> pending;
     std::string currentField;
+    GameObject* currentObject = nullptr;
 };
 
 struct FieldInfo {
@@ -237,6 +240,22 @@ bool convertArg(const Value& v, Value& out, std::string& e);
 void startTask(Component& self, Task&& t);
 }
 
+// The values a number field can take (both ends included), as a field check.
+struct FieldRange {
+    double min = -std::numeric_limits<double>::infinity();
+    double max = std::numeric_limits<double>::infinity();
+    template <class F>
+    std::string operator()(const F& value) const {
+        static_assert(std::is_arithmetic_v<F>, "a range needs a number field");
+        const double v = double(value);
+        return v >= min && v <= max ? std::string() : describe() + ", not " + formatNumber(v);
+    }
+    std::string describe() const;  // "must be at least 0", "must be between 0 and 1"
+    static std::string formatNumber(double v);
+};
+inline FieldRange atLeast(double min) { return {min}; }
+inline FieldRange between(double min, double max) { return {min, max}; }
+
 template <class T>
 class TypeBuilder {
 public:
@@ -253,6 +272,22 @@ public:
             FieldCodec<F>::copy(static_cast<const T*>(src)->*member, static_cast<T*>(dst)->*member, m);
         };
         info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // A field with a check of its loaded value (`check(value)` gives "" or what is wrong):
+    // a value that can only be a mistake in the data (a negative life count, a sound clip that
+    // does not exist) is a load error naming the field.
+    template <class F, class Check>
+    TypeBuilder& field(const char* name, F T::*member, Check check) {
+        field(name, member);
+        FieldInfo& f = info_.fields.back();
+        f.load = [load = std::move(f.load), member, check](void* owner, const nlohmann::json& j, LoadContext& ctx,
+                                                           std::string& error) {
+            if (!load(owner, j, ctx, error)) return false;
+            error = check(static_cast<const T*>(owner)->*member);
+            return error.empty();
+        };
         return *this;
     }
 

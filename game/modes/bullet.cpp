@@ -68,7 +68,7 @@ void Bullet::describe(engine::TypeBuilder<Bullet>& t) {
      .field("selfDestruct", &Bullet::selfDestruct)
      .field("prefabExplosion", &Bullet::prefabExplosion)
      .field("explosionLife", &Bullet::explosionLife)
-     .field("soundFXClip", &Bullet::soundFXClip);
+     .field("soundFXClip", &Bullet::soundFXClip, engine::checkClipName);
 }
 
 void ExplosionEffect::start() {

@@ -276,7 +276,7 @@ engine::Task PlayerCar::Crash() {
 
 void PlayerCar::describe(engine::TypeBuilder<PlayerCar>& t) {
     t.field("carPrice", &PlayerCar::carPrice)
-        .field("lifeCount", &PlayerCar::lifeCount)
+        .field("lifeCount", &PlayerCar::lifeCount, engine::atLeast(0))
         .field("carSpeed", &PlayerCar::carSpeed)
         .field("maxPos", &PlayerCar::maxPos)
         .field("speedUp", &PlayerCar::speedUp)
@@ -291,11 +291,11 @@ void PlayerCar::describe(engine::TypeBuilder<PlayerCar>& t) {
         .field("stopLightsL", &PlayerCar::stopLightsL)
         .field("stopLightsR", &PlayerCar::stopLightsR)
         .field("veryLowSpeed", &PlayerCar::veryLowSpeed)
-        .field("maxSpeed", &PlayerCar::maxSpeed)
+        .field("maxSpeed", &PlayerCar::maxSpeed, engine::atLeast(0))
         .field("curHandling", &PlayerCar::curHandling)
         .field("curBraking", &PlayerCar::curBraking)
-        .field("brakeClip", &PlayerCar::brakeClip)
-        .field("accelClip", &PlayerCar::accelClip)
+        .field("brakeClip", &PlayerCar::brakeClip, engine::checkClipName)
+        .field("accelClip", &PlayerCar::accelClip, engine::checkClipName)
         .field("usedCamera", &PlayerCar::usedCamera)
         .field("cam2Distance", &PlayerCar::cam2Distance)
         .field("cam2Height", &PlayerCar::cam2Height)

@@ -33,6 +33,8 @@ public:
     int received = 0;
     float lastFloat = 0;
     std::string lastText;
+    int lives = 1;      // data only: a count that cannot be negative
+    float weight = 0;   // data only: any float
 
     void note(const char* hook) { journal().push_back(label + "." + hook); }
     void awake() override { note("awake"); }
@@ -60,6 +62,8 @@ public:
          .field("otherTransform", &Probe::otherTransform)
          .field("otherProbe", &Probe::otherProbe)
          .field("list", &Probe::list)
+         .field("lives", &Probe::lives, atLeast(0))
+         .field("weight", &Probe::weight)
          .method("Ping", &Probe::Ping)
          .method("SetSpeed", &Probe::SetSpeed)
          .method("Say", &Probe::Say)
@@ -356,7 +360,21 @@ INSTANTIATE_TEST_SUITE_P(Scene, LoadErrors, ::testing::Values(
             "Probe.otherProbe: \"Body\": no component of the referenced type"},
     BadCase{"BadVector", R"({"name":"Car","position":[1,2]})", "Cars/Broken: Car: position: expected [x, y, z]"},
     BadCase{"UnknownKey", R"({"name":"Car","colour":"red"})", "Cars/Broken: Car: colour: unknown key"},
-    BadCase{"NotJson", R"({"name":)", "Cars/Broken: (root): not valid JSON"}),
+    BadCase{"NotJson", R"({"name":)", "Cars/Broken: (root): not valid JSON"},
+    BadCase{"JsonSaysWhere", "{\"name\": \"Car\",\n  \"tag\": ,\n}", "Cars/Broken: (root): not valid JSON at line 2, column 10"},
+    BadCase{"NameNumber", R"({"name":5})", "Cars/Broken: (root): name: expected a text"},
+    BadCase{"NameNull", R"({"name":null})", "Cars/Broken: (root): name: expected a text"},
+    BadCase{"ChildNameList", R"({"name":"Car","children":[{"name":["Body"]}]})", "Cars/Broken: Car: name: expected a text"},
+    BadCase{"ChildNotObject", R"({"name":"Car","children":["Body"]})", "Cars/Broken: Car: an object must be a JSON object"},
+    BadCase{"TypeNumber", R"({"name":"Car","components":[{"type":7}]})", "Cars/Broken: Car: components: each component needs a \"type\""},
+    BadCase{"NegativeCount", R"({"name":"Car","components":[{"type":"Probe","lives":-1}]})",
+            "Cars/Broken: Car: Probe.lives: must be at least 0, not -1"},
+    BadCase{"IntPastRange", R"({"name":"Car","components":[{"type":"Probe","lives":99999999999}]})",
+            "Cars/Broken: Car: Probe.lives: integer out of range"},
+    BadCase{"FloatPastRange", R"({"name":"Car","components":[{"type":"Probe","weight":1e39}]})",
+            "Cars/Broken: Car: Probe.weight: number out of range"},
+    BadCase{"MissingClip", R"({"name":"Car","components":[{"type":"AudioSource","clip":"Sounds/horn_of_nowhere"}]})",
+            "Cars/Broken: Car: AudioSource.clip: no sound clip \"Sounds/horn_of_nowhere\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SceneLoad, ABadObjectIsLeftOutAndTheRestOfTheSceneLoads) {
@@ -374,6 +392,59 @@ TEST(SceneLoad, ABadObjectIsLeftOutAndTheRestOfTheSceneLoads) {
     Probe* good = roots[0]->gameObject().getComponent<Probe>();
     ASSERT_TRUE(good);
     EXPECT_EQ(good->other.get(), &roots[1]->gameObject());
+}
+
+TEST(SceneLoad, TreesDeeperThanTheLimitAreALoadErrorNotACrash) {
+    // Thousands of levels overflowed the stack of the recursive build before the limit.
+    auto nested = [](int levels) {
+        std::string text;
+        for (int i = 0; i < levels; ++i) text += R"({"name":"L","children":[)";
+        text += R"({"name":"Leaf"})";
+        for (int i = 0; i < levels; ++i) text += "]}";
+        return text;
+    };
+    log::setQuiet(true);
+    log::Capture capture;
+    EXPECT_TRUE(loader::buildTemplate(nested(64), "Deep/Fine"));
+    EXPECT_TRUE(capture.lines().empty());
+    EXPECT_FALSE(loader::buildTemplate(nested(100000), "Deep/Endless"));
+    ASSERT_EQ(capture.lines().size(), 1u);
+    EXPECT_NE(capture.lines()[0].find("Deep/Endless: "), std::string::npos);
+    EXPECT_NE(capture.lines()[0].find("nested deeper than 64 levels"), std::string::npos);
+    capture.clear();
+    auto scene = loader::buildScene(R"({"objects":[)" + nested(5000) + R"(,{"name":"Kept"}]})", "scenes/deep");
+    log::setQuiet(false);
+    ASSERT_TRUE(scene);
+    EXPECT_EQ(capture.lines().size(), 1u);
+    // A scene keeps what lies within the limit: the chain is cut below its 64th level.
+    ASSERT_EQ(scene->tree.root->transform().children().size(), 2u);
+    EXPECT_EQ(scene->tree.root->transform().children()[1]->gameObject().name(), "Kept");
+    EXPECT_EQ(scene->tree.objects.size(), 1u + 64u + 1u);  // the holder, the 64 levels below it, Kept
+}
+
+TEST(SceneLoad, AReferenceThatDoesNotResolveLeavesItsObjectOut) {
+    // As in a template: the object with the broken path goes, and so does one that pointed
+    // at it (its reference would dangle); the rest of the scene loads.
+    log::setQuiet(true);
+    log::Capture capture;
+    auto scene = loader::buildScene(R"({"objects":[
+        {"name":"Broken","components":[{"type":"Probe","other":"/Nowhere"}],"children":[{"name":"Inside"}]},
+        {"name":"Leaning","components":[{"type":"Probe","otherTransform":"/Broken/Inside"}]},
+        {"name":"Fine","components":[{"type":"Probe","other":"/Target"}]},
+        {"name":"Target"}]})", "scenes/test");
+    log::setQuiet(false);
+    ASSERT_TRUE(scene);
+    EXPECT_TRUE(capture.contains("scenes/test: Broken: Probe.other: path \"/Nowhere\" does not resolve"));
+    EXPECT_TRUE(capture.contains("scenes/test: Leaning: Probe.otherTransform: path \"/Broken/Inside\" does not resolve"));
+    EXPECT_EQ(capture.lines().size(), 2u);
+    const Transform& root = scene->tree.root->transform();
+    EXPECT_FALSE(root.find("Broken"));
+    EXPECT_FALSE(root.find("Leaning"));
+    const Transform* fine = root.find("Fine");
+    const Transform* target = root.find("Target");
+    ASSERT_TRUE(fine && target);
+    EXPECT_EQ(fine->gameObject().getComponent<Probe>()->other.get(), &target->gameObject());
+    EXPECT_EQ(scene->tree.objects.size(), 3u);  // the holder, Fine and Target
 }
 
 TEST(SceneLoad, ADroppedNestedObjectTakesItsReferencesWithIt) {
