@@ -108,7 +108,10 @@ int run(const RunOptions& o, const RunHooks& hooks) {
                 world.input().beginFrame();
                 if (!platform->pumpEvents(world.input())) { closed = true; break; }
                 if (replay.loaded()) replay.apply(world.time().frameCount, world.input());
-                if (script) script->beforeFrame(world);
+                if (script) {
+                    script->beforeFrame(world);
+                    if (!script->running()) break;   // its last step is done (or failed): no extra frame
+                }
                 if (hooks.beforeFrame) hooks.beforeFrame(world);
                 if (!o.record.empty()) recorder.capture(world.time().frameCount, world.input());
                 double now = platform->now();

@@ -7,6 +7,7 @@
 #include "engine/scene/registry.h"
 #include "engine/storage/prefs.h"
 #include "engine/ui/text.h"
+#include "tests/support/game_binary.h"
 #include "tests/support/sandbox_test.h"
 #include "tests/support/script_world.h"
 
@@ -302,22 +303,7 @@ TEST_F(ScriptFlowTest, RecordedPointerInputReplaysToTheSameResult) {
 
 namespace {
 
-struct BinaryRun {
-    int status = -1;
-    std::string out, err;
-};
-
-// Runs the game binary headless on a fresh data folder; stdout and stderr apart.
-BinaryRun runGame(const std::string& dir, const std::string& args) {
-    const std::string cmd = std::string("SDL_AUDIODRIVER=dummy ") + ONCOMING_BINARY + " --headless --data-dir " + dir + "/data " +
-                            args + " > " + dir + "/out.txt 2> " + dir + "/err.txt";
-    BinaryRun r;
-    const int raw = std::system(cmd.c_str());
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = test_support::readBytes(dir + "/out.txt");
-    r.err = test_support::readBytes(dir + "/err.txt");
-    return r;
-}
+using test_support::runGame;
 
 TEST(ScriptRun, ExitStatusSaysHowTheScriptEnded) {
     const std::string dir = test_support::makeTempDir("script-run");
@@ -333,7 +319,7 @@ TEST(ScriptRun, ExitStatusSaysHowTheScriptEnded) {
     for (const Case& c : cases) {
         const std::string file = dir + "/flow.txt";
         test_support::writeBytes(file, c.script);
-        const BinaryRun r = runGame(dir, std::string("--scene fixture --script ") + file + " " + c.extra);
+        const test_support::GameRun r = runGame(dir, std::string("--scene fixture --script ") + file + " " + c.extra);
         EXPECT_EQ(r.status, c.status) << c.script << r.err;
         std::string want = c.err;
         if (size_t at = want.find("$F"); at != std::string::npos) want.replace(at, 2, file);
