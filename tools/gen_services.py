@@ -21,7 +21,7 @@ VIDEO_NETWORK_ID = "oncoming-desktop"
 DELAY_BETWEEN_ADS = 240.0
 
 # What the house ads promote: a car of the garage, a mode, a road. A press stores the key and
-# opens the scene.
+# opens the scene: the garage on that car, the selection on that mode or road.
 CREATIVES = [
     {"headline": "NEW CARS IN THE GARAGE", "headlineRu": "В ГАРАЖЕ НОВЫЕ МАШИНЫ",
      "body": "Faster cars, sharper handling.\nEarn coins on the road and drive one home.",
@@ -32,12 +32,12 @@ CREATIVES = [
      "body": "Headlights, lit windows and oncoming traffic.\nHow far can you go in the dark?",
      "bodyRu": "Фары, огни окон и встречный поток.\nКак далеко вы уедете в темноте?",
      "action": "PLAY AT NIGHT", "actionRu": "ИГРАТЬ НОЧЬЮ",
-     "accent": "#3a5fd8", "scene": "garage2", "key": "GameMode", "value": 3},
+     "accent": "#3a5fd8", "scene": "select", "key": "GameMode", "value": 3},
     {"headline": "THE SPORT ROAD", "headlineRu": "СПОРТИВНАЯ ТРАССА",
      "body": "Open hills, long straights, no speed limit.\nSet a best score on the second road.",
      "bodyRu": "Холмы, длинные прямые, никаких ограничений.\nПоставьте рекорд на второй трассе.",
      "action": "TO THE ROAD", "actionRu": "НА ТРАССУ",
-     "accent": "#2f8f46", "scene": "garage2", "key": "GameLevel", "value": 1},
+     "accent": "#2f8f46", "scene": "select", "key": "GameLevel", "value": 1},
 ]
 
 TEXTS_EN = {"badge": "AD", "closeIn": "Close in {0}", "close": "CLOSE", "skip": "SKIP",
