@@ -78,6 +78,7 @@ void World::componentActivityChanged(Component& c) {
     if (c.destroyQueued_ || !c.owner_) return;
     bool active = c.owner_->activeInHierarchy();
     if (active && !c.awoken_) awakeComponent(c);
+    if (c.destroyQueued_) return;  // its awake destroyed it
     bool should = c.enabled_ && c.owner_->activeInHierarchy();
     if (should && !c.enabledCalled_) {
         c.enabledCalled_ = true;
@@ -159,7 +160,15 @@ GameObject* World::instantiate(const std::string& path, const Vec3& position, co
 
 void World::destroy(GameObject* go) {
     if (!go || !go->alive() || go->world_ != this || go->destroyQueued_) return;
-    go->destroyQueued_ = true;
+    // From now on no hook of the object or of anything under it runs but onDisable and
+    // onDestroy at the end of the frame: a single instance that removes its second copy in
+    // awake must not see that copy's later hooks, nor its other components'.
+    go->visit(true, [](const GameObject& g) {
+        auto& doomed = const_cast<GameObject&>(g);
+        doomed.destroyQueued_ = true;
+        for (auto& c : doomed.components_) c->destroyQueued_ = true;
+        return true;
+    });
     destroyQueue_.push_back(go);
 }
 
@@ -272,14 +281,15 @@ GameObject* World::find(const std::string& nameOrPath) const {
     if (!p.empty() && p[0] == '/') p.remove_prefix(1);
     size_t slash = p.find('/');
     if (slash == std::string_view::npos) {
-        for (auto& o : objects_) if (o->activeInHierarchy() && o->name() == p) return o.get();
+        // Like the tag look-ups, an object on its way out is no longer found.
+        for (auto& o : objects_) if (o->activeInHierarchy() && !o->destroyQueued_ && o->name() == p) return o.get();
         return nullptr;
     }
     std::string_view rootName = p.substr(0, slash);
     for (auto& o : objects_) {
         if (o->transform().parent() || o->name() != rootName) continue;
         Transform* t = o->transform().find(p.substr(slash + 1));
-        if (t && t->gameObject().activeInHierarchy()) return &t->gameObject();
+        if (t && t->gameObject().activeInHierarchy() && !t->gameObject().destroyQueued_) return &t->gameObject();
     }
     return nullptr;
 }
@@ -481,7 +491,10 @@ void World::resumeCoroutines() {
     for (size_t i = 0; i < n && i < coroutines_.size(); ++i) {
         Coroutine* co = coroutines_[i].get();
         if (co->stopped) continue;
-        if (co->life.expired() || !co->owner->gameObject().activeInHierarchy()) { endCoroutine(*co); continue; }
+        if (co->life.expired() || !co->owner->gameObject().activeInHierarchy() || co->owner->gameObject().destroyQueued_) {
+            endCoroutine(*co);
+            continue;
+        }
         if (!resumeOne(*co)) endCoroutine(*co);
     }
     std::erase_if(coroutines_, [](const std::unique_ptr<Coroutine>& c) {
@@ -519,7 +532,7 @@ void World::runInvokes() {
         std::string method = invocations_[i].method;
         if (invocations_[i].repeat > 0) invocations_[i].at += invocations_[i].repeat;
         else invocations_[i].cancelled = true;
-        if (owner->gameObject().activeInHierarchy()) owner->call(method);
+        if (owner->gameObject().activeInHierarchy() && !owner->gameObject().destroyQueued_) owner->call(method);
     }
     std::erase_if(invocations_, [](const Invocation& inv) { return inv.cancelled; });
 }

@@ -147,7 +147,8 @@ TEST_F(SceneTest, DestroyTakesEffectAtTheEndOfTheFrameAndNullsReferences) {
     world.destroy(a);
     EXPECT_TRUE(refB) << "still there until the frame ends";
     world.frame(0.016f);
-    EXPECT_EQ(take(), (std::vector<std::string>{"b.update", "b.late", "b.disable", "b.destroy"}));
+    // Queued objects run no hook but the two that take them down.
+    EXPECT_EQ(take(), (std::vector<std::string>{"b.disable", "b.destroy"}));
     EXPECT_FALSE(refB);
     EXPECT_EQ(world.objectCount(), 0u);
 
@@ -508,6 +509,37 @@ public:
 };
 ENGINE_COMPONENT(Keeper)
 } // namespace
+
+TEST_F(SceneTest, ACopyDestroyedOnItsCreationRunsNoFurtherHook) {
+    // The second Keeper removes its own object in awake: neither it, its other components nor
+    // its children may run a hook after that, except the ones that take them down.
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("oncoming-copies-" + std::to_string(::getpid()));
+    fs::create_directories(root / "scenes");
+    std::ofstream(root / "scenes" / "copies.json") << R"({"objects":[
+        {"name":"First","components":[{"type":"Keeper"},{"type":"Probe","label":"first"}]},
+        {"name":"Second","components":[{"type":"Keeper"},{"type":"Probe","label":"second"}],
+         "children":[{"name":"Child","components":[{"type":"Probe","label":"child"}]}]}]})";
+    const std::string savedRoot = resources::root();
+    resources::setRoot(root.string());
+    Keeper::instance = nullptr;
+
+    ASSERT_TRUE(world.loadSceneNow("copies"));
+    EXPECT_TRUE(world.find("First"));
+    EXPECT_FALSE(world.find("Second"));
+    EXPECT_EQ(take(), (std::vector<std::string>{"first.awake", "first.enable"}));
+    world.frame(0.016f);
+    EXPECT_EQ(take(), (std::vector<std::string>{"first.start", "first.update", "first.late", "second.destroy",
+                                                "child.destroy"}));
+    world.frame(0.016f);
+    EXPECT_EQ(take(), (std::vector<std::string>{"first.update", "first.late"}));
+
+    world.destroy(world.find("First"));
+    world.frame(0.016f);
+    Keeper::instance = nullptr;
+    resources::setRoot(savedRoot);
+    fs::remove_all(root);
+}
 
 TEST_F(SceneTest, SceneLoadsReplaceObjectsAtTheEndOfTheFrameAndKeepPersistentOnes) {
     namespace fs = std::filesystem;
