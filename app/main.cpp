@@ -67,9 +67,10 @@ bool parseSize(const std::string& text, int& w, int& h) {
     const size_t x = text.find('x');
     if (x == std::string::npos) return false;
     auto part = [](const std::string& p, int& out) {
-        if (p.empty() || p.size() > 5 || p.find_first_not_of("0123456789") != std::string::npos) return false;
-        out = std::stoi(p);
-        return out >= 1 && out <= 16384;
+        const std::optional<int> v = parseWhole<int>(p, 10);
+        if (!v || *v < 1 || *v > 16384) return false;
+        out = *v;
+        return true;
     };
     return part(text.substr(0, x), w) && part(text.substr(x + 1), h);
 }
@@ -121,10 +122,7 @@ int main(int argc, char** argv) {
         else if (a == "--script") run.script = nextText();
         else if (a == "--size") {
             const std::string size = nextText();
-            if (!parseSize(size, run.width, run.height)) {
-                std::cerr << "oncoming: --size needs WIDTHxHEIGHT in pixels (1..16384), not " << size << "\n";
-                return 2;
-            }
+            if (!parseSize(size, run.width, run.height)) fail("needs WIDTHxHEIGHT in pixels (1..16384), not '" + size + "'");
         }
         else if (a == "--autopilot") launch.autopilot = true;
         else if (a == "--mode") launch.mode = choice();
