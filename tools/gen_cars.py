@@ -11,6 +11,7 @@ import json
 import os
 import sys
 
+import garage_data
 from gen_common import mesh_renderer, node, part as placed_part, rgba, run
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -314,10 +315,7 @@ def car_template(c):
                           texture=BLOB_TEXTURE)]),
         node("CoM", (0, clear + H / 2, 0)),
         # The tuning root: the garage's part choice and performance values hang here.
-        node("Tuning", tag="Tuning", components=[{
-            "type": "Upgrades", "carIndex": c["real"], "veryLowSpeed": c["low"],
-            "speedUp": c["speedUp"], "curSpeed": c["maxSpeed"], "curHandling": c["handling"],
-            "curBraking": c["braking"]}]),
+        node("Tuning", tag="Tuning", components=[garage_data.upgrades(c)]),
     ])
 
 

@@ -199,31 +199,32 @@ def panel(name, anchor, pos, size, children=(), pivot=None, color=PANEL, active=
     return obj(name, [rect(anchor, pos, size, pivot), image(color)], children, active=active)
 
 
-def dialog(name, size, title, body, buttons, active=False):
+def dialog(name, size, title, body, buttons, active=False, extra=()):
     """A modal dialog: a full-screen dim that swallows presses (it is a button without a
-    handler), a centred box with a title, a body text and a row of buttons along its foot."""
+    handler), a centred box with a title, a body text and a row of buttons along its foot.
+    `extra` widgets are direct children of the dialog, drawn over the box."""
     box_children = [label("Title", TC, (0, -22), (size[0] - 40, 64), title, FONT_TITLE, YELLOW, bold=True,
                           pivot=(0.5, 1))]
     if body is not None:
         box_children.append(label("Body", MC, (0, 16), (size[0] - 60, size[1] - 230), body, FONT_BODY))
     box_children += buttons
     return obj(name, [stretch(), image(DIM), {"type": "Button"}],
-               [panel("Box", MC, (0, 0), size, box_children)], active=active)
+               [panel("Box", MC, (0, 0), size, box_children)] + list(extra), active=active)
 
 
-def dialog_buttons(specs, width=260, gap=30):
+def dialog_buttons(specs, width=260, gap=30, target="/MAIN"):
     """A row of dialog buttons along the foot of the box: specs are (name, caption, method,
-    colour, target, argument) with the last three optional."""
+    colour, target, argument) with the last three optional (the target defaults to `target`)."""
     n = len(specs)
     x0 = -(n - 1) * (width + gap) / 2
     out = []
     for i, spec in enumerate(specs):
         name, caption, method = spec[:3]
         color = spec[3] if len(spec) > 3 else BUTTON
-        target = spec[4] if len(spec) > 4 else "/MAIN"
+        target_ = spec[4] if len(spec) > 4 else target
         argument = spec[5] if len(spec) > 5 else None
         out.append(button(name, BC, (x0 + i * (width + gap), 28), (width, MIN_BUTTON), caption, FONT_BUTTON,
-                          method, color, (0.5, 0), target=target, argument=argument))
+                          method, color, (0.5, 0), target=target_, argument=argument))
     return out
 
 

@@ -198,7 +198,7 @@ def scene():
         "objects": [
             app_services(),
             main_object(),
-            obj("TuningController", [{"type": "TuningController"}]),
+            obj("TuningController", [{"type": "TuningController"}, {"type": "UpgradesXml"}]),
             obj("SoundPlayer", [{"type": "AudioSource", "clip": "Sounds/click", "volume": 0.9,
                                  "loop": False, "playOnAwake": False}]),
             obj("MusicPlayer", [{"type": "AudioSource", "clip": "Sounds/music", "volume": 0.9,

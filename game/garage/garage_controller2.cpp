@@ -244,14 +244,6 @@ void GarageController2::OnBtnManualRotate() {
 
 void GarageController2::CamViewTuneDisable() { camViewTune = false; }
 
-void GarageController2::OnBtnGarage() {
-    PlayClick();
-    if (engine::GameObject* menu = menuGui.get()) menu->setActive(false);
-    if (engine::GameObject* garage = garageGui.get()) garage->setActive(true);
-    SwitchTo(Mode::carMode);
-    CamView(1);
-    ShowCar();
-}
 
 void GarageController2::OnBtnBuyCar() {
     PlayClick();
@@ -419,8 +411,7 @@ void GarageController2::describe(engine::TypeBuilder<GarageController2>& t) {
         .method("OnBtnPlayerAcceptBuyCar", &G::OnBtnPlayerAcceptBuyCar)
         .method("OnBtnFreeMoney", &G::OnBtnFreeMoney)
         .method("CamViewTuneDisable", &G::CamViewTuneDisable)
-        .method("LoadNextLevel", &G::LoadNextLevel)
-        .method("OnBtnGarage", &G::OnBtnGarage);
+        .method("LoadNextLevel", &G::LoadNextLevel);
 }
 
 ENGINE_COMPONENT(GarageController2)

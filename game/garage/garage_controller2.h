@@ -73,9 +73,6 @@ public:
     void OnBtnPlayerAcceptBuyCar();
     void OnBtnFreeMoney();
     void CamViewTuneDisable();
-    // What the main menu's play does: hides the menu, shows the garage in view 1 with the
-    // selected car. The placeholder menu's button calls it.
-    void OnBtnGarage();
     void LoadNextLevel();
 
     // The price text: digits, with one space before the last three from 1000 on.
