@@ -22,7 +22,6 @@ namespace game {
 
 namespace {
 constexpr const char* kTag = "GARAGE";
-constexpr float kFreeCoins = 1000;
 constexpr float kLoadDelay = 0.1f;
 constexpr float kManualRotateGlide = 2.0f;
 
@@ -311,14 +310,13 @@ int GarageController2::GetPlayerMoney() const {
     return wallet ? wallet->playerMoney : 0;
 }
 
-void GarageController2::FreeCoinsReward() { AddPlayerMoney(int(kFreeCoins)); }
+void GarageController2::FreeCoinsReward() { AddPlayerMoney(AdsManager::kRewardCoins); }
 
 void GarageController2::OnBtnFreeMoney() {
     PlayClick();
-    // The ad side answers "ShowAdsReward" when it offers rewarded videos; without it the
-    // button only clicks.
-    if (AdsManager* ads = AdsManager::Instance.get())
-        ads->gameObject().sendMessage("ShowAdsReward", {}, engine::SendOptions::DontRequireReceiver);
+    // Without the ad component the button only clicks; a finished video pays through
+    // FreeCoinsReward.
+    if (AdsManager* ads = AdsManager::Instance.get()) ads->ShowAdsReward();
 }
 
 void GarageController2::OnBtnFrwd() {
