@@ -3,8 +3,9 @@
 screen after the other, then a short countdown into the race.
 
 Each choice is a card: a coloured band, its name, one line of what it is, and the best score it
-leads to (filled by SelectLevelCtrl). The six mode cards sit on a strip that the arrows scroll
-(by 160, twice each way), so they read at 16:9 as well as on a 19.5:9 phone. Texts come from
+leads to (filled by SelectLevelCtrl). The six mode cards sit on a strip from the left edge that
+the arrows scroll (by 160, twice each way); at 16:9 two presses of the right arrow bring the
+last card in, a 19.5:9 phone shows nearly all of them at once. Texts come from
 tools/text/select.json, the widgets and colours from gen_common.py.
 
     python3 tools/gen_select_scene.py [--check] [--out DIR]     (DIR defaults to the repository's assets/)
@@ -14,7 +15,7 @@ import os
 import sys
 
 from gen_common import (app_services, ACCENT, BACKDROP, BC, CANVAS_WIDTHS, FONT_BUTTON, FONT_SMALL, FONT_TITLE,
-                        GREEN, GREY_TEXT, MC, MIN_BUTTON, TC, TL, WHITE, YELLOW, TextTable, button,
+                        GREEN, GREY_TEXT, MC, MIN_BUTTON, ML, TC, TL, WHITE, YELLOW, TextTable, button,
                         check_layout, image, label, obj, rect, run, stretch)
 
 SCENE = "select"
@@ -33,13 +34,13 @@ MODES = [
     (5, "tank", "#9aae44", "lockTankMode", "lock_tank", "\u2295"),
     (6, "retro", "#b0b0b0", "lockRetroMode", "lock_retro", "\u25f7"),
 ]
-MODE_CARD = (250, 380)
-MODE_GAP = 16
+MODE_CARD = (236, 380)
+MODE_GAP = 14
 # Which halves carry oncoming traffic, per direction: (left, right).
 ONCOMING = {0: (False, False), 1: (True, False), 2: (True, True), 3: (False, True)}
 
 
-def card(name, pos, size, band, title, hint, method, argument, extra=(), title_font=30):
+def card(name, pos, size, band, title, hint, method, argument, extra=(), title_font=30, anchor=MC, pivot=None):
     """A choice: a button with a band of its colour, its name, a hint and its best score."""
     w, h = size
     children = [
@@ -52,26 +53,25 @@ def card(name, pos, size, band, title, hint, method, argument, extra=(), title_f
         label("BestCaption", BC, (0, 78), (w - 20, 30), T("best"), FONT_SMALL, GREY_TEXT, pivot=(0.5, 0)),
         label("Best", BC, (0, 24), (w - 20, 54), "", 40, YELLOW, bold=True, pivot=(0.5, 0)),
     ]
-    return obj(name, [rect(MC, pos, size), image(CARD),
+    return obj(name, [rect(anchor, pos, size, pivot), image(CARD),
                       {"type": "Button", "target": "/MAIN", "method": method, "argument": argument}], children)
 
 
 def mode_screen():
     w, h = MODE_CARD
-    x0 = -(len(MODES) - 1) * (w + MODE_GAP) / 2
     cards = []
     for i, (mode, key, band, _lock, reason, sign) in enumerate(MODES):
-        lock = obj("Lock", [stretch(), image("#0d1117d8")], [
+        lock = obj("Lock", [stretch(), image("#0d1117f0")], [
             label("Locked", MC, (0, 24), (w - 20, 50), T("locked"), 32, ACCENT, bold=True),
             label("Reason", MC, (0, -24), (w - 20, 40), T(reason), 22, WHITE),
         ], active=False)
         icon = label("Icon", MC, (0, -14), (200, 100), sign, 84, band)
-        cards.append(card("Mode%d" % mode, (x0 + i * (w + MODE_GAP), 0), MODE_CARD, band, T("mode_" + key),
-                          T("mode_%s_hint" % key), "OnBtnMode", mode, [icon, lock]))
+        cards.append(card("Mode%d" % mode, (i * (w + MODE_GAP), 0), MODE_CARD, band, T("mode_" + key),
+                          T("mode_%s_hint" % key), "OnBtnMode", mode, [icon, lock], anchor=ML, pivot=(0, 0.5)))
     return obj("SelectMode", [stretch()], [
         title(T("title_mode")),
-        # Starts scrolled right by two steps, so the first card (free ride) shows whole.
-        obj("Strip", [rect(MC, (0, -10), (10, 10))], cards, position=[320, 0, 0]),
+        # From the left edge; the right arrow brings the last cards in (two steps of 160).
+        obj("Strip", [rect(ML, (64, -10), (10, 10), (0, 0.5))], cards),
         # Under the strip, so they never cover a card.
         button("BtnLeft", BC, (-90, 34), (150, MIN_BUTTON), "\u25c0", 44, "OnBtnLeft", pivot=(0.5, 0)),
         button("BtnRight", BC, (90, 34), (150, MIN_BUTTON), "\u25b6", 44, "OnBtnRight", pivot=(0.5, 0)),
