@@ -128,7 +128,7 @@ def car_sound(style):
             "whooshVolume": 0.6}
 
 
-ROAD_HALF_WIDTH = 4.05  # the asphalt edge lines sit at ±4.1; maxPos keeps the body inside them
+ROAD_HALF_WIDTH = 5.75  # the asphalt edge lines sit at ±5.8; maxPos keeps the body inside them
 
 
 def wheel(name, x, z, r, width, hub=True):

@@ -6,7 +6,10 @@ replacement tables for the city in assets/Levels/CityRainTables.json.
 A block is 94 units long and centred on its origin (z from -47 to 47). Everything that runs
 along the road (asphalt, markings, kerbs, pavements, barriers, ground) has the same cross-section
 in every block of a level and is exactly one block long, so blocks join without a seam in any
-order. The road: two halves of two lanes each, x from -4.3 to 4.3, lane centres +-1.1, +-3.1.
+order. The road: two halves of two lanes each, x from -6 to 6 with the edge lines at +-5.8, lanes
+2.9 wide (centres +-1.45, +-4.35), so the widest vehicle keeps a gap a player can see to the next
+lane. Everything beside the road is laid out from the old 4.3 half-width and moved out by WIDEN
+(Parts does it), so the pavements, kerbs and buildings keep their look.
 
 The builder keeps three blocks ahead and reuses a block as soon as its index comes up again, so
 any three consecutive steps of the index tables (either table at each step, wrapping round) must
@@ -27,7 +30,20 @@ OUT_DIR = os.path.join(ROOT, "assets", "Levels")
 
 BLOCK = 94.0
 HALF = BLOCK / 2
-ROAD_HALF = 4.3
+ROAD_HALF = 6.0
+EDGE = ROAD_HALF - 0.2          # the edge lines
+LANE_LINE = EDGE / 2             # the dashed line between the two lanes of a half
+LANES = (-EDGE * 0.75, -EDGE * 0.25, EDGE * 0.25, EDGE * 0.75)
+# The roadside was drawn for a road of half-width 4.3: anything placed beyond it moves out.
+OLD_HALF = 4.3
+WIDEN = ROAD_HALF - OLD_HALF
+
+
+def widened(pos):
+    x = pos[0]
+    if abs(x) > OLD_HALF:
+        x += WIDEN if x > 0 else -WIDEN
+    return (x,) + tuple(pos[1:])
 
 
 # The race modes light the scene brightly (ambient up to 1.5 plus the sun), so lit surfaces are
@@ -52,10 +68,10 @@ class Parts:
         return name if n == 0 else "%s%d" % (name, n)
 
     def add(self, name, shape, size, pos, color, **kw):
-        self.items.append(part(self.unique(name), shape, size, pos, color, **kw))
+        self.items.append(part(self.unique(name), shape, size, widened(pos), color, **kw))
 
     def group(self, name, pos, children):
-        self.items.append(node(self.unique(name), pos, children=children))
+        self.items.append(node(self.unique(name), widened(pos), children=children))
 
 
 def piece(name, shape, size, pos, color, night=None, **kw):
@@ -72,18 +88,19 @@ def road(p, asphalt, centre, lane, edge):
     p.add("Asphalt", "Box", (ROAD_HALF * 2, 0.1, BLOCK), (0, -0.05, 0), asphalt)
     p.add("CentreL", "Box", (0.1, 0.012, BLOCK), (-0.12, 0.006, 0), centre)
     p.add("CentreR", "Box", (0.1, 0.012, BLOCK), (0.12, 0.006, 0), centre)
-    p.add("EdgeL", "Box", (0.12, 0.012, BLOCK), (-ROAD_HALF + 0.2, 0.006, 0), edge)
-    p.add("EdgeR", "Box", (0.12, 0.012, BLOCK), (ROAD_HALF - 0.2, 0.006, 0), edge)
+    p.add("EdgeL", "Box", (0.12, 0.012, BLOCK), (-EDGE, 0.006, 0), edge)
+    p.add("EdgeR", "Box", (0.12, 0.012, BLOCK), (EDGE, 0.006, 0), edge)
     # Ten dashes per block on each lane divider: a period of 9.4 divides the block exactly.
     for i in range(10):
         z = -HALF + 4.7 + 9.4 * i
-        p.add("Dash", "Box", (0.12, 0.012, 3.4), (-2.1, 0.006, z), lane)
-        p.add("Dash", "Box", (0.12, 0.012, 3.4), (2.1, 0.006, z), lane)
+        p.add("Dash", "Box", (0.12, 0.012, 3.4), (-LANE_LINE, 0.006, z), lane)
+        p.add("Dash", "Box", (0.12, 0.012, 3.4), (LANE_LINE, 0.006, z), lane)
 
 
 def zebra(p, z, width=4.0):
-    for i in range(9):
-        x = -3.8 + i * 0.95
+    n = int(2 * EDGE / 0.95)
+    for i in range(n):
+        x = (i - (n - 1) / 2) * 0.95
         p.add("Zebra", "Box", (0.5, 0.014, width), (x, 0.007, z), rgba("#f2f2f2"))
 
 
@@ -191,7 +208,7 @@ def traffic_light(p, x, z):
 
 def puddles(p, rng, n=7):
     for i in range(n):
-        x = rng.choice([-3.1, -1.3, 1.0, 2.9, -6.0, 6.4])
+        x = rng.choice([-4.2, -1.75, 1.35, 3.9, -6.0, 6.4])
         z = rng.uniform(-44, 44)
         p.add("Puddle", "Plane", (rng.uniform(1.0, 2.2), 1, rng.uniform(1.5, 3.5)),
               (x, 0.16 if abs(x) > 4.5 else 0.015, z), [0.55, 0.62, 0.72, 0.45], transparent=True)
@@ -227,8 +244,8 @@ def city_crossing(rng, wet=False):
     zebra(p, -9.5)
     zebra(p, 9.5)
     # Stop lines before each crossing.
-    p.add("StopLine", "Box", (4.1, 0.014, 0.4), (-2.15, 0.007, 12.3), rgba("#f2f2f2"))
-    p.add("StopLine", "Box", (4.1, 0.014, 0.4), (2.15, 0.007, -12.3), rgba("#f2f2f2"))
+    p.add("StopLine", "Box", (EDGE - 0.1, 0.014, 0.4), (-EDGE / 2 - 0.05, 0.007, 12.3), rgba("#f2f2f2"))
+    p.add("StopLine", "Box", (EDGE - 0.1, 0.014, 0.4), (EDGE / 2 + 0.05, 0.007, -12.3), rgba("#f2f2f2"))
     if wet:
         puddles(p, rng, 5)
     return p.items
@@ -304,7 +321,7 @@ def city_market(rng, wet=False):
         piece("Post", "Box", (0.1, 2.6, 0.1), (-0.8, 1.3, -1.9), rgba("#3a3a3a")),
         piece("Post2", "Box", (0.1, 2.6, 0.1), (-0.8, 1.3, 1.9), rgba("#3a3a3a")),
     ])
-    p.add("BusBay", "Box", (0.12, 0.014, 12.0), (3.6, 0.007, 8), rgba("#e0c020"))
+    p.add("BusBay", "Box", (0.12, 0.014, 12.0), (EDGE - 0.5, 0.007, 8), rgba("#e0c020"))
     zebra(p, -25.0, 3.0)
     if wet:
         puddles(p, rng)
@@ -419,13 +436,15 @@ def sport_gantry(rng):
     """The start: a chequered line and a gantry with the start lights over the road."""
     p = Parts()
     sport_track(p)
-    for i in range(16):
+    squares = 20
+    sq = 2 * ROAD_HALF / squares
+    for i in range(squares):
         for row in range(2):
             col = rgba("#f4f4f4") if (i + row) % 2 == 0 else rgba("#1a1a1a")
-            p.add("Chequer", "Box", (0.5375, 0.014, 0.55), (-4.3 + 0.26875 + i * 0.5375, 0.007, -0.275 + row * 0.55), col)
+            p.add("Chequer", "Box", (sq, 0.014, 0.55), (-ROAD_HALF + sq / 2 + i * sq, 0.007, -0.275 + row * 0.55), col)
     for s in (-1, 1):
         p.add("GantryLeg", "Box", (0.5, 7.0, 0.5), (s * 8.2, 3.5, -3.0), rgba("#3a3d42"))
-    p.add("GantryBeam", "Box", (17.0, 1.0, 0.8), (0, 7.2, -3.0), rgba("#3a3d42"))
+    p.add("GantryBeam", "Box", (17.0 + 2 * WIDEN, 1.0, 0.8), (0, 7.2, -3.0), rgba("#3a3d42"))
     for i in range(5):
         p.add("StartLight", "Box", (0.5, 0.5, 0.1), (-2.0 + i, 6.6, -3.45), rgba("#ff2a1a", glow=True), unlit=True)
     p.add("PitWall", "Box", (0.5, 1.1, 80.0), (-8.6, 0.55, 0), rgba("#e8e8e8"))
@@ -467,9 +486,9 @@ def sport_bridge(rng):
     sport_track(p)
     for s in (-1, 1):
         p.add("Tower", "Box", (2.5, 7.5, 2.5), (s * 9.5, 3.75, 0), rgba("#8d9196"))
-    p.add("Walkway", "Box", (21.5, 1.0, 2.6), (0, 7.0, 0), rgba("#5b6066"))
-    p.add("BannerF", "Box", (19.0, 1.2, 0.1), (0, 7.0, -1.36), rgba("#e53935"))
-    p.add("BannerB", "Box", (19.0, 1.2, 0.1), (0, 7.0, 1.36), rgba("#1e88e5"))
+    p.add("Walkway", "Box", (21.5 + 2 * WIDEN, 1.0, 2.6), (0, 7.0, 0), rgba("#5b6066"))
+    p.add("BannerF", "Box", (19.0 + 2 * WIDEN, 1.2, 0.1), (0, 7.0, -1.36), rgba("#e53935"))
+    p.add("BannerB", "Box", (19.0 + 2 * WIDEN, 1.2, 0.1), (0, 7.0, 1.36), rgba("#1e88e5"))
     p.add("Logo", "Box", (6.0, 0.6, 0.12), (0, 7.0, -1.4), rgba("#ffffff"))
     billboard(p, 11.0, -30.0, rng, (rgba("#283593"), rgba("#ff7043")))
     hills(p, rng, 3)
@@ -559,7 +578,7 @@ def spawn_point_set():
         return node(name, children=kids)
     return node("Spawners", components=[{"type": "Spawners", "leftSide": "Spawners/LeftSide",
                                          "rightSide": "Spawners/RightSide"}],
-                children=[side("LeftSide", (-3.1, -1.1)), side("RightSide", (1.1, 3.1))])
+                children=[side("LeftSide", LANES[:2]), side("RightSide", LANES[2:])])
 
 
 def render_all():

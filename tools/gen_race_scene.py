@@ -203,7 +203,7 @@ def scene():
                                  "loop": False, "playOnAwake": False}]),
             obj("MusicPlayer", [{"type": "AudioSource", "clip": "Sounds/music", "volume": 0.9,
                                  "loop": True, "playOnAwake": True}]),
-            obj("StartPoint", position=[1.1, 0, 0]),
+            obj("StartPoint", position=[1.45, 0, 0]),
             # The traffic pool, the spawner ahead of the player and the destroyer behind it.
             {"name": "TrafficSystem", "template": "Traffic/TrafficSystem"},
             obj("Sun", [{"type": "Light", "lightType": "Directional", "color": "#fff4e0", "intensity": 1.1}],

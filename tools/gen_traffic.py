@@ -7,7 +7,8 @@ points along its local -z: yaw 0 drives it towards -z (oncoming), yaw 180 toward
 Every template carries the same working parts: a kinematic rigid body and a solid box collider
 on the root, the close-pass trigger around the car, a safety trigger in front of the nose, lights (lamp
 caps and beams, shown at night and when braking), a blob shadow, wheels that spin about x,
-and the off-screen remover on the longest body part.
+and the off-screen remover on a sight volume round everything the car shows (lights and shadow
+included), so a car goes back to the pool only once no camera sees any of it.
 
 Run with --check to verify that the committed files match this script (the tests do).
 """
@@ -22,8 +23,9 @@ OUT_DIR = os.path.join(ROOT, "assets", "Traffic")
 
 BLOB_TEXTURE = "builtin:blob"
 
-# Lane centres the spawner uses (left half x < 0, right half x > 0).
-SPAWN_X = (-3.1, -1.1, 1.1, 3.1)
+# Lane centres the spawner uses (left half x < 0, right half x > 0): the road's lanes are 2.9
+# wide (tools/gen_levels.py), so the widest vehicle, the lorry at 2.2, keeps 0.35 to each line.
+SPAWN_X = (-4.35, -1.45, 1.45, 4.35)
 
 GLASS = rgba("#26313f")
 TYRE = rgba("#161616")
@@ -92,6 +94,57 @@ def fixed_lamps(c):
     c.add("LampsR", "Box", (c.W - 0.28, 0.14, 0.03), (0, c.lamp_y, back), TAIL_OFF)
 
 
+def mesh_bounds(mesh):
+    """Local bounds of a primitive, as the engine's visibility test takes them."""
+    sx, sy, sz = (v / 2 for v in mesh["size"])
+    if mesh["primitive"] == "Cylinder":
+        axis = mesh.get("axis", 1)
+        if axis == 0:
+            sx, sy = sy, sx
+        elif axis == 2:
+            sy, sz = sz, sy
+    if mesh["primitive"] in ("Plane", "Quad"):
+        sy = 0.001
+    ox, oy, oz = mesh.get("offset", (0, 0, 0))
+    return (ox - sx, oy - sy, oz - sz), (ox + sx, oy + sy, oz + sz)
+
+
+def extent(nodes, origin=(0, 0, 0)):
+    """The box round every mesh under `nodes` (positions relative to the car's root). The parts
+    are turned by 0 or 180 degrees about y at most."""
+    lo, hi = [1e9] * 3, [-1e9] * 3
+    for n in nodes:
+        pos = [o + p for o, p in zip(origin, n.get("position", (0, 0, 0)))]
+        rot = n.get("rotation")
+        assert rot in (None, [0, 180, 0]), n["name"]
+        for comp in n.get("components", []):
+            if comp["type"] != "MeshRenderer":
+                continue
+            a, b = mesh_bounds(comp["mesh"])
+            if rot:
+                a, b = (-b[0], a[1], -b[2]), (-a[0], b[1], -a[2])
+            for i in range(3):
+                lo[i] = min(lo[i], pos[i] + a[i])
+                hi[i] = max(hi[i], pos[i] + b[i])
+        if n.get("children"):
+            assert not rot, n["name"]
+            a, b = extent(n["children"], pos)
+            lo = [min(x, y) for x, y in zip(lo, a)]
+            hi = [max(x, y) for x, y in zip(hi, b)]
+    return lo, hi
+
+
+def sight_volume(children):
+    """A box renderer that is never drawn, round all the car shows, carrying the remover."""
+    lo, hi = extent(children)
+    centre = [(a + b) / 2 for a, b in zip(lo, hi)]
+    size = [b - a for a, b in zip(lo, hi)]
+    return node("Sight", components=[
+        {"type": "MeshRenderer", "mesh": {"primitive": "Box", "size": r3(size), "offset": r3(centre)},
+         "material": {"color": [1, 1, 1, 1]}, "drawn": False},
+        {"type": "DisableCar"}])
+
+
 def template(c):
     W, L, H = c.W, c.L, c.H
     fixed_lamps(c)
@@ -103,28 +156,28 @@ def template(c):
             n = "Wheel%d%s" % (ai, side)
             wheels.append(wheel(n, x, z, c.wheel_r, tw))
             names.append("Wheels/" + n)
-    # The off-screen remover rides on the part that spans most of the car's length, so the car
-    # goes back to the pool only once all of it has left the picture.
-    longest = max(c.parts, key=lambda o: o["components"][0]["mesh"]["size"][2])
-    longest["components"].append({"type": "DisableCar"})
     body = node("Body", children=c.parts)
-    children = [
+    shown = [
         body,
         node("Wheels", children=wheels),
         lamps(c),
         node("Shadow", (0, 0.02, 0), [mesh_renderer("Plane", (W + 0.7, 1, L + 0.9), [0, 0, 0, 0.6],
                                                     transparent=True, texture=BLOB_TEXTURE)]),
+    ] + c.extra
+    children = shown + [
+        sight_volume(shown),
         # The nose trigger: reaches a few metres ahead in the car's own lane only. Its own
         # kinematic body keeps its trigger calls on this object, away from the close-pass count.
         node("Safety", (0, 0.8, -L / 2 - 3.0), [
             {"type": "Rigidbody", "isKinematic": True},
             {"type": "BoxCollider", "center": [0, 0, 0], "size": r3((1.0, 1.2, 5.0)), "isTrigger": True},
             {"type": "SafetyDistance"}]),
-        # Close-pass zone: the player squeezing by within about a metre of the car's side. Untagged,
+        # Close-pass zone: the player going by within 1.3 m of the car's side (a lane-centred pass
+        # of a car in the next lane counts; two lanes over does not). Untagged,
         # so other cars' nose triggers and the spawn points ignore it; its calls reach the root.
         node("ClosePass", (0, 0.9, 0), [
-            {"type": "BoxCollider", "center": [0, 0, 0], "size": r3((W + 2.2, 1.8, L + 1.0)), "isTrigger": True}]),
-    ] + c.extra
+            {"type": "BoxCollider", "center": [0, 0, 0], "size": r3((W + 2.6, 1.8, L + 1.0)), "isTrigger": True}]),
+    ]
     comps = [
         {"type": "Rigidbody", "isKinematic": True},
         {"type": "BoxCollider", "center": r3((0, H / 2, 0)), "size": r3((W, H, L))},

@@ -120,7 +120,8 @@ bool MeshRenderer::isVisible() const {
 
 void MeshRenderer::describe(TypeBuilder<MeshRenderer>& t) {
     t.field("mesh", &MeshRenderer::mesh)
-     .field("material", &MeshRenderer::materialSlot);
+     .field("material", &MeshRenderer::materialSlot)
+     .field("drawn", &MeshRenderer::drawn);
 }
 
 } // namespace engine

@@ -15,6 +15,8 @@
 // frame's late updates; onBecameVisible / onBecameInvisible reach every component of the object
 // when the answer changes. A disabled renderer or inactive object drops out silently and starts
 // again from "not seen".
+// "drawn": false makes a sight volume: tested for visibility like any renderer, never drawn (a
+// box round a whole model, so a listener hears "no longer seen" only once all of it is gone).
 #include "engine/render/frame.h"
 #include "engine/render/mesh_desc.h"
 #include "engine/scene/component.h"
@@ -45,6 +47,7 @@ class MeshRenderer : public Component {
 public:
     MeshDesc mesh;
     MaterialSlot materialSlot;
+    bool drawn = true;   // false: tested for visibility only
 
     MeshRenderer();
     ~MeshRenderer() override;

@@ -201,7 +201,7 @@ void RenderSystem::draw(World& world, FrameData& frame) {
     frame.items.reserve(frame.items.size() + renderers_.size());
     for (auto& ref : renderers_) {
         MeshRenderer* r = ref.get();
-        if (!r || !r->isActiveAndEnabled()) continue;
+        if (!r || !r->drawn || !r->isActiveAndEnabled()) continue;
         // Culled by this frame's visibility pass; one the pass left out is tested here.
         if (r->testedFrame_ == now && !r->visible_) continue;
         const Mat4 model = worldMatrix(r->transform());

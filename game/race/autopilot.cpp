@@ -13,7 +13,7 @@
 namespace game {
 
 namespace {
-constexpr float kLanes[4] = {-3.1f, -1.1f, 1.1f, 3.1f};  // where the spawner puts traffic
+constexpr float kLanes[4] = {-4.35f, -1.45f, 1.45f, 4.35f};  // the lanes' centres, as the markings show them
 constexpr float kSight = 160.0f;       // traffic further ahead is lost in the haze
 constexpr float kRearView = 40.0f;     // what the chase view shows behind
 constexpr float kHorizon = 6.0f;       // seconds of the road worth thinking through

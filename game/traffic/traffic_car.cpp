@@ -46,6 +46,9 @@ void TrafficCar::onEnable() {
     overtaked = false;
     overdrawed = false;
     speed = initSpeed;
+    // Colliders switched off while overlapping send no leave: start each stay afresh.
+    playerBeside_ = false;
+    leaveOncePassed_ = false;
 }
 
 void TrafficCar::update() {
@@ -82,10 +85,24 @@ void TrafficCar::onCollisionEnter(const engine::Collision& collision) {
     DisableCar();
 }
 
+void TrafficCar::onTriggerEnter(engine::Collider& other) {
+    if (other.gameObject().compareTag("Player")) playerBeside_ = true;
+}
+
 void TrafficCar::onTriggerExit(engine::Collider& other) {
-    if (overtaked || !other.gameObject().compareTag("Player")) return;
-    overtaked = true;
-    if (Scores* scores = Scores::Instance.get()) scores->gameObject().sendMessage("CloseOvertake");
+    if (!other.gameObject().compareTag("Player")) return;
+    playerBeside_ = false;
+    if (!overtaked) {
+        overtaked = true;
+        if (Scores* scores = Scores::Instance.get()) scores->gameObject().sendMessage("CloseOvertake");
+    }
+    if (leaveOncePassed_ && enabled()) DisableCar();
+}
+
+bool TrafficCar::HoldWhilePassed() {
+    if (!enabled() || !playerBeside_) return false;
+    leaveOncePassed_ = true;
+    return true;
 }
 
 void TrafficCar::SetRoadLine(RoadLine _roadLine) {

@@ -45,6 +45,7 @@ public:
     void update() override;
     void lateUpdate() override;
     void onCollisionEnter(const engine::Collision& collision) override;
+    void onTriggerEnter(engine::Collider& other) override;
     void onTriggerExit(engine::Collider& other) override;
 
     void SetRoadLine(RoadLine _roadLine);
@@ -54,10 +55,18 @@ public:
     // Shows the lights for a second: the car is braking behind a slower one.
     engine::Task LightsOn();
 
+    // The off-screen remover asks before it sends the car away. While the player is still in
+    // the close-pass zone (a car beside the driver's-eye camera leaves its view first) the car
+    // stays and leaves once the player is out, so the pass is reported whatever the camera.
+    bool HoldWhilePassed();
+    void SeenAgain() { leaveOncePassed_ = false; }
+
     static void describe(engine::TypeBuilder<TrafficCar>& t);
 
 private:
     engine::Ref<engine::Rigidbody> body_;
+    bool playerBeside_ = false;      // the player is inside the close-pass zone
+    bool leaveOncePassed_ = false;   // unseen while the player was beside it
 };
 
 // Two lamps that take turns: blue for the first half of each period, red for the second.

@@ -1,5 +1,7 @@
 #include "game/traffic/traffic_cars.h"
 
+#include <cmath>
+
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/scene/registry.h"
@@ -55,6 +57,15 @@ engine::GameObject* TrafficCars::GetCar() {
     if (car.lights) car.lights->setActive(night);
     if (car.shadow) car.shadow->setActive(!night);
     return unusedCars[size_t(k)].get();
+}
+
+bool TrafficCars::Occupied(const engine::Vec3& point, float clearance) const {
+    for (const auto& car : cars_) {
+        if (!car || !car->enabled()) continue;
+        const engine::Vec3 at = car->transform().position();
+        if (std::fabs(at.x - point.x) < 1.0f && std::fabs(at.z - point.z) < clearance) return true;
+    }
+    return false;
 }
 
 void TrafficCars::describe(engine::TypeBuilder<TrafficCars>& t) {

@@ -25,6 +25,8 @@ public:
 
     // A random free instance, already on the road and lit for the mode; null when none is free.
     engine::GameObject* GetCar();
+    // Whether a car on the road stands within `clearance` along the road of a lane point.
+    bool Occupied(const engine::Vec3& point, float clearance) const;
 
     static void describe(engine::TypeBuilder<TrafficCars>& t);
 

@@ -52,18 +52,28 @@ void TrafficSpawner2::Spawn(RoadLine _roadLine) {
         reportedBadPoints_ = true;
         return;
     }
+    // The alternation moves on only when a car is placed.
+    bool na = a, nb = b;
+    int nc = c, nd = d, index = 0;
+    if (_roadLine == RoadLine::Left) {
+        if (++nc >= 4) nc = 0;
+        else na = !na;
+        index = na ? 0 : 1;
+    } else {
+        if (++nd >= 5) nd = 0;
+        else nb = !nb;
+        index = nb ? 2 : 3;
+    }
+    // A car put down on top of one still at the spawn point would touch it and one of the two
+    // would vanish: take the half's other lane, or leave this spawn out when both are taken.
+    if (trafficCars->Occupied(spawnPoint[size_t(index)]->position(), kSpawnClearance)) {
+        const int other = index ^ 1;
+        if (trafficCars->Occupied(spawnPoint[size_t(other)]->position(), kSpawnClearance)) return;
+        index = other;
+    }
     engine::GameObject* car = trafficCars->GetCar();
     if (!car) return;
-    int index = 0;
-    if (_roadLine == RoadLine::Left) {
-        if (++c >= 4) c = 0;
-        else a = !a;
-        index = a ? 0 : 1;
-    } else {
-        if (++d >= 5) d = 0;
-        else b = !b;
-        index = b ? 2 : 3;
-    }
+    a = na, b = nb, c = nc, d = nd;
     car->transform().setPosition(spawnPoint[size_t(index)]->position());
     RoadLine heading;
     if (headingFor(gameLane, index, heading))

@@ -14,6 +14,8 @@ class TrafficCars;
 
 class TrafficSpawner2 : public engine::Component {
 public:
+    // Room along the road a new car needs at its spawn point: the longest vehicle and a gap.
+    static constexpr float kSpawnClearance = 14.0f;
     float offsetZ = 120;
     engine::Ref<TrafficCars> trafficCars;
     std::vector<engine::Ref<engine::Transform>> spawnPoint;  // four transforms

@@ -31,7 +31,12 @@ void TrafficDestroyer::describe(engine::TypeBuilder<TrafficDestroyer>& t) {
 }
 
 void DisableCar::onBecameInvisible() {
+    if (auto* car = gameObject().getComponentInParent<TrafficCar>(); car && car->HoldWhilePassed()) return;
     gameObject().sendMessageUpwards("DisableCar", {}, engine::SendOptions::DontRequireReceiver);
+}
+
+void DisableCar::onBecameVisible() {
+    if (auto* car = gameObject().getComponentInParent<TrafficCar>()) car->SeenAgain();
 }
 
 void SafetyDistance::onTriggerEnter(engine::Collider& other) {

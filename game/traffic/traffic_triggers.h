@@ -23,10 +23,12 @@ public:
     static void describe(engine::TypeBuilder<TrafficDestroyer>& t);
 };
 
-// On a visible part of a traffic car: once no camera sees it, the car goes back to the pool.
+// On a traffic car's sight volume (a box round all of it): once no camera sees any of the car,
+// it goes back to the pool, or, with the player still beside it, as soon as the player is past.
 class DisableCar : public engine::Component {
 public:
     void onBecameInvisible() override;
+    void onBecameVisible() override;
 
     static void describe(engine::TypeBuilder<DisableCar>&) {}
 };

@@ -155,6 +155,8 @@ TEST_F(RenderWorld, FrameListsCamerasByDepthSeenItemsAndNearestLights) {
     MeshRenderer* ahead = addBox(Vec3(0, 0, 10), "Ahead");
     addBox(Vec3(0, 0, -10), "Behind");
     addBox(Vec3(2, 0, 10), "Hidden")->setEnabled(false);
+    MeshRenderer* sight = addBox(Vec3(-2, 0, 10), "SightVolume");
+    sight->drawn = false;
 
     GameObject* sun = world.createGameObject("Sun");
     sun->transform().setEulerAngles(Vec3(90, 0, 0));   // shining straight down
@@ -176,6 +178,7 @@ TEST_F(RenderWorld, FrameListsCamerasByDepthSeenItemsAndNearestLights) {
     ASSERT_EQ(frame.items.size(), 1u);
     EXPECT_EQ(frame.items[0].mesh, &ahead->mesh);
     EXPECT_NEAR(frame.items[0].model[3].z, 10, 1e-5);
+    EXPECT_TRUE(sight->isVisible()) << "a sight volume is tested like any renderer, only not drawn";
 
     ASSERT_EQ(frame.lights.size(), 9u);
     EXPECT_EQ(frame.lights[0].kind, LightKind::Directional);

@@ -7,6 +7,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/loader.h"
 #include "engine/scene/world.h"
+#include "game/race/player_car.h"
 #include "game/traffic/city_builder.h"
 #include "game/traffic/spawners.h"
 #include "game/traffic/traffic_car.h"
@@ -17,7 +18,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <set>
@@ -106,12 +109,70 @@ TEST_F(TrafficDataTest, EveryTrafficModelCarriesItsWorkingParts) {
         auto* noseBox = safety->gameObject().getComponent<engine::BoxCollider>();
         ASSERT_NE(noseBox, nullptr);
         EXPECT_TRUE(noseBox->isTrigger);
-        // The off-screen remover only hears of visibility on an object that is drawn.
+        // The off-screen remover hears of visibility on a sight volume that holds every part
+        // the car shows: the car leaves only once none of it is in the picture.
         auto* remover = go->getComponentInChildren<DisableCar>();
         ASSERT_NE(remover, nullptr);
-        EXPECT_NE(remover->gameObject().getComponent<engine::MeshRenderer>(), nullptr);
+        auto* sight = remover->gameObject().getComponent<engine::MeshRenderer>();
+        ASSERT_NE(sight, nullptr);
+        EXPECT_FALSE(sight->drawn);
+        engine::Vec3 lo, hi;
+        sight->mesh.bounds(lo, hi);
+        const engine::Mat4 toSight = glm::inverse(sight->transform().localToWorld());
+        for (engine::MeshRenderer* r : go->getComponentsInChildren<engine::MeshRenderer>(true)) {
+            if (!r->drawn) continue;
+            engine::Vec3 a, b;
+            r->mesh.bounds(a, b);
+            const engine::Mat4 m = toSight * r->transform().localToWorld();
+            for (int corner = 0; corner < 8; ++corner) {
+                const engine::Vec3 p(m * engine::Vec4(corner & 1 ? b.x : a.x, corner & 2 ? b.y : a.y, corner & 4 ? b.z : a.z, 1));
+                EXPECT_TRUE(glm::all(glm::greaterThanEqual(p, lo - 0.01f)) && glm::all(glm::lessThanEqual(p, hi + 0.01f)))
+                    << r->gameObject().path() << " sticks out of the sight volume";
+            }
+        }
     }
     for (const std::string& line : log.lines()) EXPECT_EQ(line.find("LOAD"), std::string::npos) << line;
+}
+
+// Lanes, vehicles and the road agree: every vehicle fits its lane with room a player can see,
+// two of the widest side by side keep a gap, and a player car held in the middle of a lane
+// clears the widest vehicle in the next one, so a crash happens only where the picture shows one.
+TEST_F(TrafficDataTest, EveryVehicleFitsItsLaneWithAVisibleMargin) {
+    constexpr float kMargin = 0.3f;   // metres of road between two vehicles side by side, at least
+    engine::GameObject* sys = world_->instantiate("Traffic/TrafficSystem", engine::Vec3(0), engine::Quat(1, 0, 0, 0));
+    ASSERT_NE(sys, nullptr);
+    auto* spawner = sys->getComponentInChildren<TrafficSpawner2>();
+    ASSERT_EQ(spawner->spawnPoint.size(), 4u);
+    float lanes[4];
+    for (int i = 0; i < 4; ++i) lanes[i] = spawner->spawnPoint[size_t(i)]->position().x;
+    const float lane = lanes[1] - lanes[0];
+    EXPECT_NEAR(lanes[3] - lanes[2], lane, 1e-4);
+    EXPECT_NEAR(lanes[2] - lanes[1], lane, 1e-4) << "the middle line splits two lanes of the same width";
+    const float roadEdge = lanes[3] + lane / 2;   // the edge line
+
+    float widest = 0;
+    for (const char* model : kModels) {
+        engine::GameObject* go = world_->instantiate(std::string("Traffic/") + model, engine::Vec3(0), engine::Quat(1, 0, 0, 0));
+        const float w = go->getComponent<engine::BoxCollider>()->size.x;
+        EXPECT_LE(w + 2 * kMargin, lane) << model << " is " << w << " m wide in a lane of " << lane;
+        widest = std::max(widest, w);
+    }
+    EXPECT_GE(lane - widest, kMargin) << "two of the widest side by side";
+
+    int cars = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(engine::resources::path("Cars", ""))) {
+        const std::string name = entry.path().stem().string();
+        SCOPED_TRACE(name);
+        engine::GameObject* go = world_->instantiate("Cars/" + name, engine::Vec3(0, -50, 0), engine::Quat(1, 0, 0, 0));
+        ASSERT_NE(go, nullptr);
+        auto* car = go->getComponent<PlayerCar>();
+        ASSERT_NE(car, nullptr);
+        const float half = go->getComponent<engine::BoxCollider>()->size.x / 2;
+        EXPECT_GE(lane - half - widest / 2, kMargin) << "lane-centred beside the widest vehicle";
+        EXPECT_LE(car->maxPos + half, roadEdge + 0.01f) << "stays on the road";
+        ++cars;
+    }
+    EXPECT_EQ(cars, 12);
 }
 
 TEST_F(TrafficDataTest, BaseSpeedsFitTheModels) {
