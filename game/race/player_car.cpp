@@ -169,13 +169,14 @@ void PlayerCar::Controls() {
     // One step of braking may pass veryLowSpeed; it must not turn into reversing.
     carSpeed = std::max(carSpeed, 0.0f);
 
-    if (!crashed) {
-        sendSpeed = !sendSpeed;
-        if (sendSpeed && guiCtrl) guiCtrl->ShowSpeed(format::whole(carSpeed * 3.6));
-        distance = position.z - startZPosition;
-        sendDistance = !sendDistance;
-        if (sendDistance && gameCtrl) gameCtrl->ShowDistance(distance);
-    }
+    // The reports go on through a crash: the read-out shows the speed the car really has, and
+    // the road and the traffic keep following the car (the root rolls on while it is crashed, so
+    // a road built from a distance frozen at the crash would end in view).
+    sendSpeed = !sendSpeed;
+    if (sendSpeed && guiCtrl) guiCtrl->ShowSpeed(format::whole(carSpeed * 3.6));
+    distance = position.z - startZPosition;
+    sendDistance = !sendDistance;
+    if (sendDistance && gameCtrl) gameCtrl->ShowDistance(distance);
 
     if (inputVer > 0.1f)
         verticalLeanRate = std::min(verticalLeanRate + 5 * dt, 2.0f);
