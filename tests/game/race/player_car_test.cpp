@@ -192,7 +192,7 @@ TEST_F(PlayerCarTest, TheLastLifeLeavesTheWreckWhereItHappened) {
     EXPECT_GT(car->position.z, bodyAt.z + 10) << "the empty root rolls on";
     const float distanceAtCrash = car->GetTotalDistance();
     run(1.0f);
-    EXPECT_EQ(car->GetTotalDistance(), distanceAtCrash) << "no reports after the wreck";
+    EXPECT_GT(car->GetTotalDistance(), distanceAtCrash) << "the reports follow the rolling root, and the road with them";
 }
 
 TEST_F(PlayerCarTest, ContactsWithAnythingButTrafficAreIgnored) {
