@@ -45,9 +45,16 @@ def game_gui():
             active=False),
         obj("OpposingLane", [rect(TR, (-28, -168), (200, 44), (1, 1)), text("0.0", 36, GREEN, "MiddleRight", True)],
             active=False),
-        obj("SpeedBack", [rect(BC, (0, 18), (240, 140), (0.5, 0)), image(BACKDROP)]),
-        label("Speed", BC, (0, 56), (240, 90), "0", 78, WHITE, bold=True, pivot=(0.5, 0)),
-        label("SpeedUnit", BC, (0, 24), (200, 32), "km/h", 26, WHITE, pivot=(0.5, 0)),
+        # Speed bottom left, above the steering buttons: the middle of the screen belongs to the
+        # car and the lane ahead of it.
+        obj("SpeedBack", [rect(BL, (20, 244), (230, 124), (0, 0)), image(BACKDROP)]),
+        label("Speed", BL, (20, 278), (230, 84), "0", 72, WHITE, bold=True, pivot=(0, 0)),
+        label("SpeedUnit", BL, (20, 250), (230, 30), "km/h", 24, WHITE, pivot=(0, 0)),
+        # Lives, beside the score, for the cars that have more than one.
+        obj("Lives", [rect(TL, (362, -14), (128, 98), (0, 1)), image(BACKDROP)], [
+            label("Caption", TC, (0, -4), (120, 30), "LIVES", 22, WHITE, pivot=(0.5, 1)),
+            label("Count", TC, (0, -30), (120, 60), "\u2665 2", 44, "#ff5a4a", bold=True, pivot=(0.5, 1)),
+        ], active=False),
     ])
 
 
@@ -55,11 +62,13 @@ def controls_gui():
     # Pedals sit under the right thumb for both control types; the left thumb tilts or steers.
     return obj("Controls", [stretch()], [
         obj("Pedals", [stretch()], [
-            button("Throttle", BR, (-28, 28), (180, 260), "GAS", 30, color="#2f8f46cc", pivot=(1, 0)),
-            button("Brake", BR, (-228, 28), (180, 190), "BRAKE", 28, color="#a8342acc", pivot=(1, 0)),
+            button("Throttle", BR, (-24, 24), (150, 210), "GAS", 28, color="#2f8f46cc", pivot=(1, 0)),
+            button("Brake", BR, (-188, 24), (150, 150), "BRAKE", 26, color="#a8342acc", pivot=(1, 0)),
         ]),
         obj("TiltControls", [stretch()], [
-            label("TiltHint", BL, (40, 40), (300, 40), "tilt to steer", 24, "#ffffffa0", "MiddleLeft", pivot=(0, 0)),
+            # Shown by the HUD only while tilt steering is on and the device has a sensor.
+            obj("TiltHint", [rect(BL, (40, 40), (300, 40), (0, 0)), text("tilt to steer", 24, "#ffffffa0", "MiddleLeft")],
+                active=False),
         ]),
         obj("ButtonControls", [stretch()], [
             button("SteerLeft", BL, (28, 28), (200, 200), "\u25c0", 64, pivot=(0, 0)),
@@ -67,7 +76,7 @@ def controls_gui():
         ], active=False),
         # Hidden and inert until the tank mode loads a shell.
         # No caption of its own: the tank mode switches the image and the button, nothing else.
-        button("BtnFire", BR, (-28, 310), (180, 180), None, 32, "OnBtnFire", "#ffffffff", (1, 0), enabled=False,
+        button("BtnFire", BR, (-24, 250), (150, 150), None, 32, "OnBtnFire", "#ffffffff", (1, 0), enabled=False,
                sprite="Sprites/BtnFire"),
     ])
 
@@ -165,6 +174,9 @@ def gui_controller():
         "cashOpposingLane": lose + "CashOpposingLane",
         "cashOvertakes": lose + "CashOvertakes",
         "brokenGlass": c + "BrokenGlass",
+        "tiltHint": c + "Controls/TiltControls/TiltHint",
+        "lives": g + "Lives",
+        "livesCount": g + "Lives/Count",
         "floatingMessages": "UI/FloatingMessage",
     }
 

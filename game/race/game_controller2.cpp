@@ -156,6 +156,7 @@ void GameController2::start() {
     if (car) {
         if (TuningController* tuning = TuningController::Instance.get()) tuning->SetCurrentCarGame(car->transform());
         if (Scores* scores = Scores::Instance.get()) scores->SetPlayer(car->transform());
+        if (auto* playerCar = car->getComponent<PlayerCar>(); playerCar && guiCtrl) guiCtrl->ShowLives(playerCar->lifeCount);
     }
 }
 
@@ -264,6 +265,7 @@ engine::Task GameController2::PlayerLose() {
     if (guiCtrl) setShown(guiCtrl->brokenGlass, true);
 
     PlayerCar* playerCar = curCar ? curCar->getComponent<PlayerCar>() : nullptr;
+    if (playerCar && guiCtrl) guiCtrl->ShowLives(playerCar->lifeCount);
     if (playerCar && playerCar->lifeCount != 0) {
         if (Scores* scores = Scores::Instance.get()) scores->stopScore = true;
         co_await engine::WaitForSeconds{kEndDelay};

@@ -4,6 +4,9 @@
 #include "engine/scene/world.h"
 #include "engine/ui/text.h"
 
+#include <algorithm>
+#include <string>
+
 namespace game {
 
 namespace {
@@ -21,6 +24,23 @@ void setText(const GUIController::Label& label, const std::string& text) {
 void GUIController::InputType(int type) {
     // A type without a panel of its own hides them all.
     for (size_t i = 0; i < controlsGuiType.size(); ++i) setShown(controlsGuiType[i], int(i) == type);
+    inputType_ = type;
+}
+
+void GUIController::update() {
+    // The hint names a control the player has: tilt steering on a device that tilts. With keys,
+    // a gamepad or no sensor the tilt is emulated from the keys, and the hint would mislead.
+    if (engine::GameObject* hint = tiltHint.get()) {
+        const bool show = inputType_ == 0 && world().input().hasAccelerometer;
+        if (hint->activeSelf() != show) hint->setActive(show);
+    }
+}
+
+void GUIController::ShowLives(int count) {
+    if (!livesShown_ && count <= 1) return;
+    livesShown_ = true;
+    setShown(lives, true);
+    setText(livesCount, std::to_string(std::max(count, 0)));
 }
 
 void GUIController::ShowSpeed(const std::string& text) { setText(speedometr, text); }
@@ -106,6 +126,9 @@ void GUIController::describe(engine::TypeBuilder<GUIController>& t) {
      .field("cashOvertakes", &GUIController::cashOvertakes)
      .field("brokenGlass", &GUIController::brokenGlass)
      .field("floatingMessages", &GUIController::floatingMessages)
+     .field("tiltHint", &GUIController::tiltHint)
+     .field("lives", &GUIController::lives)
+     .field("livesCount", &GUIController::livesCount)
      .method("InputType", &GUIController::InputType)
      .method("ShowSpeed", &GUIController::ShowSpeed)
      .method("ShowDistance", &GUIController::ShowDistance)
@@ -113,7 +136,8 @@ void GUIController::describe(engine::TypeBuilder<GUIController>& t) {
      .method("ShowMessage", &GUIController::ShowMessage)
      .method("Pause", &GUIController::Pause)
      .method("ShowFloatingMessage", &GUIController::ShowFloatingMessage)
-     .method("ShowLoading", &GUIController::ShowLoading);
+     .method("ShowLoading", &GUIController::ShowLoading)
+     .method("ShowLives", &GUIController::ShowLives);
 }
 
 ENGINE_COMPONENT(GUIController)

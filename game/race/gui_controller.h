@@ -36,6 +36,9 @@ public:
     Label yourScores, totalDistance, totalHighSpeed, totalOpposingLane, totalOvertakes;
     Label yourCash, cashDistance, cashHighSpeed, cashOpposingLane, cashOvertakes;
     Panel brokenGlass;            // cracked-glass overlay after a crash
+    Panel tiltHint;               // optional: "tilt to steer", shown only to a player who tilts
+    Panel lives;                  // optional: the lives read-out, shown for cars with more than one
+    Label livesCount;
     std::string floatingMessages; // template of a floating message (a label with FloatingMessages)
 
     // Shows the control panel of that type and hides every other one.
@@ -50,8 +53,16 @@ public:
     void ShowScore(const std::string& text, const engine::Color& color);
     void ShowFloatingMessage(const std::string& text);
     void ShowLoading();
+    // Shows the lives left once a car starts with more than one; a one-life car shows none.
+    void ShowLives(int count);
+
+    void update() override;
 
     static void describe(engine::TypeBuilder<GUIController>& t);
+
+private:
+    int inputType_ = -1;
+    bool livesShown_ = false;
 };
 
 } // namespace game

@@ -5,6 +5,8 @@
 #include "engine/scene/world.h"
 #include "engine/storage/files.h"
 #include "engine/storage/prefs.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/text.h"
 #include "game/core/car_roster.h"
 #include "game/core/game_types.h"
 #include "game/garage/upgrades.h"
@@ -93,6 +95,41 @@ TEST_F(RaceSceneLoad, TheScenesLoadWithoutErrorsAndTheHudIsFullyWired) {
     // The race's MAIN ends with its scene (the garage has its own, "MAIN2").
     engine::GameObject* mainAfter = world.findWithTag("MAIN");
     EXPECT_TRUE(!mainAfter || !mainAfter->getComponent<GameController2>());
+}
+
+// The HUD shows what this player has (lives on a two-life car, the tilt hint only with a sensor
+// to tilt) and the mode's own gauges draw beneath the race panels (pause, run over).
+TEST_F(RaceSceneLoad, TheHudShowsWhatThePlayerHasAndThePanelsDrawOverTheModesGauges) {
+    struct Case { int mode, car; bool lives; };
+    for (Case c : {Case{4, 11, true}, Case{1, 0, false}, Case{5, 10, true}}) {
+        SCOPED_TRACE("mode " + std::to_string(c.mode) + ", car " + std::to_string(c.car));
+        engine::Prefs::setInt("GameMode", c.mode);
+        engine::Prefs::setInt("SelectedCarIndex", c.car);
+        engine::Prefs::setInt("ControlType", 0);
+        engine::World world;
+        ASSERT_TRUE(world.loadSceneNow("universal4"));
+        world.input().hasAccelerometer = false;
+        for (int i = 0; i < 3; ++i) world.frame(1.0f / 60);
+        auto* gui = world.findWithTag("MAIN")->getComponent<GUIController>();
+        ASSERT_TRUE(gui->lives && gui->livesCount && gui->tiltHint);
+        EXPECT_EQ(gui->lives->activeInHierarchy(), c.lives);
+        if (c.lives) EXPECT_EQ(gui->livesCount->text, "2");
+        EXPECT_FALSE(gui->tiltHint->activeInHierarchy()) << "tilt is emulated from the keys: no hint";
+        world.input().hasAccelerometer = true;
+        world.frame(1.0f / 60);
+        EXPECT_TRUE(gui->tiltHint->activeInHierarchy());
+
+        auto* hud = gui->canvas->getComponent<engine::Canvas>();
+        ASSERT_TRUE(hud);
+        int others = 0;
+        for (auto& object : world.objects()) {
+            auto* canvas = object->getComponent<engine::Canvas>();
+            if (!canvas || canvas == hud || !object->activeInHierarchy()) continue;
+            ++others;
+            EXPECT_LT(canvas->sortOrder, hud->sortOrder) << object->path() << " would draw over the pause and run-over panels";
+        }
+        if (c.mode == 4) EXPECT_GE(others, 1) << "the fuel gauge has a canvas of its own";
+    }
 }
 
 // The race list is in garage order: each template's record index is the roster's real car
