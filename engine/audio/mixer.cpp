@@ -219,6 +219,13 @@ void Mixer::mixBlock(float* out, int frames) {
         const float k = v.glide;
         LiveSound& n = v.now;
         const LiveSound& t = v.target;
+        // A voice held at silence (a doppler voice with no car near) costs nothing.
+        if (n.toneGain < kSilent && n.noiseGain < kSilent && t.toneGain < kSilent && t.noiseGain < kSilent) {
+            n = t;
+            n.toneGain = n.noiseGain = 0.0f;
+            if (!v.owned) v.sounding = false;
+            continue;
+        }
         // The filters and pan follow per block: they move slowly next to the pitch and gains.
         const float kBlockGlide = 1.0f - std::pow(1.0f - k, static_cast<float>(frames));
         n.brightness += (t.brightness - n.brightness) * kBlockGlide;
@@ -236,15 +243,17 @@ void Mixer::mixBlock(float* out, int frames) {
         const float pulseDepth = n.pulse * 0.5f;
         const float ratio = v.timbre.pulseRatio;
         constexpr float kPhasePerHz = 4294967296.0f / kRate;
+        const Wavetable& sine = synth_detail::sineTable();
         const float inv = 1.0f / static_cast<float>(frames);
         for (int i = 0; i < frames; ++i) {
             n.pitchHz += (t.pitchHz - n.pitchHz) * k;
             n.toneGain += (t.toneGain - n.toneGain) * k;
             n.noiseGain += (t.noiseGain - n.noiseGain) * k;
             const float hz = std::min(n.pitchHz, kRate * 0.45f);
-            v.phase += static_cast<uint32_t>(hz * kPhasePerHz);
-            v.pulsePhase += static_cast<uint32_t>(hz * ratio * kPhasePerHz);
-            const float firing = 1.0f - pulseDepth * (1.0f + synth_detail::sineTable().at(v.pulsePhase));
+            // Through a 64-bit integer: a float to unsigned conversion is slow on x86.
+            v.phase += static_cast<uint32_t>(static_cast<int64_t>(hz * kPhasePerHz));
+            v.pulsePhase += static_cast<uint32_t>(static_cast<int64_t>(hz * ratio * kPhasePerHz));
+            const float firing = 1.0f - pulseDepth * (1.0f + sine.at(v.pulsePhase));
             v.toneLp += toneCut * (v.table.at(v.phase) * firing - v.toneLp);
             const float white = v.noise.white();
             v.noiseHp += hp * (white - v.noiseHp);

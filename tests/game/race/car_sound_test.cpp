@@ -158,7 +158,8 @@ TEST_F(CarSoundMix, ASeededMinuteAtFullVolumeNeverReachesFullScale) {
     engine::Prefs::setInt(prefkeys::SelectedCarIndex, 6);  // the super: the highest, brightest engine
     engine::Prefs::setFloat(prefkeys::SoundVolume, 1.0f);
     engine::Prefs::setFloat(prefkeys::MusicVolume, 1.0f);
-    size_t samples = 0, atFullScale = 0, atCeiling = 0;
+    size_t samples = 0, atFullScale = 0, atCeiling = 0, silent = 0;
+    int restarts = 0;
     int loudest = 0;
     {
         engine::World world;
@@ -168,20 +169,33 @@ TEST_F(CarSoundMix, ASeededMinuteAtFullVolumeNeverReachesFullScale) {
                 loudest = std::max(loudest, v);
                 atFullScale += v >= 32767;
                 atCeiling += v >= 29000;
+                silent += v == 0;
             }
             samples += size_t(frames) * 2;
         }));
         ASSERT_TRUE(world.loadSceneNow("universal4"));
         Autopilot pilot;
+        int overFor = 0;
         for (int frame = 0; frame < 60 * 60; ++frame) {
             pilot.drive(world);
             world.frame(kFrame);
+            // A run that ends in a crash is restarted after a second of its run-over panel, as
+            // a player would: the minute is a minute of racing, crashes included.
+            auto* main = world.findWithTag("MAIN");
+            auto* game = main ? main->getComponent<GameController2>() : nullptr;
+            overFor = game && game->isGameOver ? overFor + 1 : 0;
+            if (overFor == 60) {
+                game->OnBtnRestart();
+                ++restarts;
+            }
         }
         world.loadSceneNow("fixture");
     }
     EXPECT_NEAR(double(samples), 60.0 * 44100 * 2, 2 * 44100.0 / 60);
     EXPECT_EQ(atFullScale, 0u);
     EXPECT_GT(loudest, 32767 / 3) << "music and effects at full volume are loud";
+    EXPECT_LT(double(silent), double(samples) * 0.2) << "racing, not standing paused, for most of the minute";
+    RecordProperty("restarts", restarts);
     // A limiter only touches the peaks; a hard clip would sit at the ceiling for long runs.
     EXPECT_LT(double(atCeiling), double(samples) * 1e-4);
 }
