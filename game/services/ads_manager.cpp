@@ -35,16 +35,7 @@ engine::GameObject* rewardReceiver(engine::World& world) {
 
 engine::Ref<AdsManager> AdsManager::Instance;
 
-void AdsManager::awake() {
-    ClaimInstance(Instance, *this);
-    if (Instance.get() != this || video_ || interstitial_) return;
-    if (auto* house = gameObject().getComponent<HouseAdNetwork>()) {
-        stage_ = std::make_shared<HouseAdStage>(*house, gameObject());
-        stage_->rewardPayable = [this] { return rewardReceiver(world()) != nullptr; };
-        video_ = std::make_unique<HouseVideoAds>(stage_);
-        interstitial_ = std::make_unique<HouseInterstitialAds>(stage_);
-    }
-}
+void AdsManager::awake() { ClaimInstance(Instance, *this); }
 
 void AdsManager::UseProviders(std::unique_ptr<VideoAdProvider> video, std::unique_ptr<InterstitialProvider> interstitial) {
     Subscribe(false);
@@ -68,6 +59,15 @@ void AdsManager::onDisable() { Subscribe(false); }
 
 void AdsManager::start() {
     if (Instance.get() != this) return;
+    // The game's own ad network stands behind the manager unless other services were given.
+    if (!video_ && !interstitial_)
+        if (auto* house = gameObject().getComponent<HouseAdNetwork>()) {
+            stage_ = std::make_shared<HouseAdStage>(*house, gameObject());
+            stage_->rewardPayable = [this] { return rewardReceiver(world()) != nullptr; };
+            video_ = std::make_unique<HouseVideoAds>(stage_);
+            interstitial_ = std::make_unique<HouseInterstitialAds>(stage_);
+            Subscribe(isActiveAndEnabled());
+        }
     if (MarketUsingVideoNetwork() && video_) video_->Initialize(videoNetworkId, false, this);
     timeToShowAdsDelay = delayBetweenAds * 0.5f;
 }

@@ -36,9 +36,9 @@ public:
 
     bool MarketUsingVideoNetwork() const { return market == Market::GooglePlay || market == Market::AppStore; }
 
-    // Keeps the first copy across scene loads and removes any later one; the first copy puts
-    // the game's own ad services behind itself (from a HouseAdNetwork on its object) unless
-    // others were given.
+    // Keeps the first copy across scene loads and removes any later one. Before its first frame
+    // the first copy puts the game's own ad services behind itself (from a HouseAdNetwork on its
+    // object) unless others were given.
     void awake() override;
     void onEnable() override;
     void onDisable() override;
