@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <system_error>
 #include <vector>
@@ -29,6 +30,7 @@ struct PendingFault {
 std::mutex& faultMutex() { static std::mutex m; return m; }
 PendingFault& pendingFault() { static PendingFault f; return f; }
 std::vector<std::string>*& callRecorder() { static std::vector<std::string>* calls = nullptr; return calls; }
+std::function<void(const char*)>& stepHook() { static std::function<void(const char*)> hook; return hook; }
 
 // One-shot: the fault applies to the next write only.
 PendingFault takeFault() {
@@ -71,9 +73,11 @@ bool writeAtomic(const std::string& path, const std::string& content) {
     const PendingFault fault = takeFault();
     // Every system call goes through here, named, so a test can see that they all happen and in
     // which order.
-    auto sys = [calls = callRecorder()](const char* name, auto call) {
+    auto sys = [calls = callRecorder(), &hook = stepHook()](const char* name, auto call) {
         if (calls) calls->emplace_back(name);
-        return call();
+        auto result = call();
+        if (hook) hook(name);
+        return result;
     };
 
     int fd = -1;
@@ -233,5 +237,7 @@ void injectWriteFault(WriteFault fault, size_t bytes) {
 }
 
 void recordWriteCalls(std::vector<std::string>* calls) { callRecorder() = calls; }
+
+void setWriteStepHook(std::function<void(const char* call)> hook) { stepHook() = std::move(hook); }
 
 } // namespace engine::files

@@ -1,5 +1,6 @@
 #pragma once
 // The persistent data folder and whole-file reads and writes.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -64,6 +65,10 @@ void injectWriteFault(WriteFault fault, size_t bytes = 0);
 // "close folder"; on a failure "close" and "unlink" of the temporary file), to prove the data
 // reaches the disk in the right order. Null stops the recording.
 void recordWriteCalls(std::vector<std::string>* calls);
+
+// Test hook: called after each of those system calls returns, by the same name, so a test
+// can stop the process between any two of them. Empty to remove.
+void setWriteStepHook(std::function<void(const char* call)> hook);
 
 } // namespace files
 

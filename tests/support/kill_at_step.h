@@ -3,6 +3,7 @@
 // (SIGKILL: no destructor, no flush, no rollback) or a limit on file sizes (a full disk). The
 // parent then starts again on the same files, as the next launch of the game would. Open no
 // store in the parent across these calls: SQLite connections must not cross a fork.
+#include "engine/storage/files.h"
 #include "engine/storage/prefs.h"
 
 #include <signal.h>
@@ -31,14 +32,17 @@ inline int runInChild(const std::function<int()>& work) {
 
 enum class KillResult { Killed, Finished, Failed };
 
-// Kills the child right after its storage step number killAt (from 0). Finished means the
-// work took fewer steps (a sweep over every step is then complete).
+// Kills the child right after its storage step number killAt (from 0): a step of a store
+// commit or a system call of an atomic file write. Finished means the work took fewer steps
+// (a sweep over every step is then complete).
 inline KillResult runKilledAfterStep(int killAt, const std::function<void()>& work) {
     int status = runInChild([&] {
         int seen = 0;
-        engine::Prefs::setStepHook([&](const char*) {
+        auto step = [&](const char*) {
             if (seen++ == killAt) ::kill(::getpid(), SIGKILL);
-        });
+        };
+        engine::Prefs::setStepHook(step);
+        engine::files::setWriteStepHook(step);
         work();
         return 0;
     });

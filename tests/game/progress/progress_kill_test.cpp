@@ -1,15 +1,19 @@
 // The game killed in the middle of storing money: the next start must find the wallet as it
 // was before the change or as it is after, never an amount without its check value (which
 // the next load would take as tampering and reset to 0).
+#include "engine/storage/files.h"
 #include "engine/storage/prefs.h"
 #include "game/progress/player_money.h"
 #include "game/progress/pref_keys.h"
+#include "game/progress/scores_xml.h"
+#include "game/progress/upgrades_xml.h"
 #include "game/progress/utilities.h"
 #include "tests/game/progress/progress_fixture.h"
 #include "tests/support/kill_at_step.h"
 
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -78,6 +82,60 @@ TEST_F(ProgressKillTest, AKillAtAnyStepOfAWalletWriteLeavesTheOldOrTheNewState) 
                 EXPECT_EQ(Prefs::getInt(prefkeys::SelectedRealCarIndex, -1), changed ? 5 : -1);
             }
             Prefs::close();
+        }
+        EXPECT_GT(sawOld, 0) << c.name;
+        EXPECT_GT(sawNew, 0) << c.name;
+    }
+    ASSERT_TRUE(Prefs::open(db()));
+}
+
+TEST_F(ProgressKillTest, AKillAtAnyStepOfARecordFileWriteLeavesTheOldOrTheNewFile) {
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::function<bool()> isOld, isNew;  // read as the next start reads
+    };
+    auto best = [] {
+        ScoresXml scores;
+        scores.LoadOrCreate();
+        return scores.LoadScore(0, 1, 0);
+    };
+    auto colour = [] {
+        UpgradesXml upgrades;
+        upgrades.LoadOrCreate();
+        return upgrades.LoadColor(3);
+    };
+    const Case cases[] = {
+        {"a new best score", [] { ScoresXml s; s.LoadOrCreate(); s.SaveScore(0, 1, 0, 900.0f); },
+         [&] { return best() == 0.0f; }, [&] { return best() == 900.0f; }},
+        {"a garage change", [] { UpgradesXml u; u.LoadOrCreate(); u.SaveColor(3, 5); },
+         [&] { return colour() == 0; }, [&] { return colour() == 5; }},
+    };
+    Prefs::close();
+    const std::string data = engine::files::dataDir();
+    for (const Case& c : cases) {
+        int sawOld = 0, sawNew = 0;
+        for (int killAt = 0;; ++killAt) {
+            SCOPED_TRACE(std::string(c.name) + ", killed after call " + std::to_string(killAt));
+            std::filesystem::remove_all(data);
+            std::filesystem::create_directories(data);
+            ScoresXml().LoadOrCreate();  // the defaults, as a first start writes them
+            UpgradesXml().LoadOrCreate();
+
+            KillResult result = test_support::runKilledAfterStep(killAt, c.change);
+            ASSERT_NE(result, KillResult::Failed);
+            if (result == KillResult::Finished) break;
+
+            // The next start: the interrupted write's temporary goes, the file reads whole.
+            engine::files::removeStaleTemporaries(data);
+            const bool old = c.isOld(), fresh = c.isNew();
+            EXPECT_TRUE(old || fresh);
+            (fresh ? sawNew : sawOld)++;
+            for (const auto& entry : std::filesystem::directory_iterator(data)) {
+                const std::string name = entry.path().filename().string();
+                EXPECT_EQ(name.find(".damaged"), std::string::npos) << name;
+                EXPECT_EQ(name.find(".tmp."), std::string::npos) << name;
+            }
         }
         EXPECT_GT(sawOld, 0) << c.name;
         EXPECT_GT(sawNew, 0) << c.name;
