@@ -6,11 +6,9 @@ tools/gen_garage_scene.py calls main1(t) with the scene's text table (tools/text
 the "menu_" keys) and puts the objects it returns into the scene. The link addresses are the
 game's own settings, here and nowhere else; MenuController opens only https addresses.
 
-The garage's generator names its garage panel GARAGE_GUI (the menu hides it on entry and shows
-it on play); MENU_GUI here is the menu panel, which the garage shows again on its back button.
+GARAGE_GUI is the garage's panel (the menu hides it on entry and shows it on play); MENU_GUI is
+the menu panel, which the garage shows again on its back button.
 """
-import sys
-
 from gen_common import (ACCENT, BC, BL, BR, BUTTON, DIM, FONT_BODY, FONT_BUTTON, FONT_SMALL, FONT_TITLE, GREEN,
                         GREY_TEXT, MC, MIN_BUTTON, ML, MR, PANEL, TC, TL, TR, WHITE, YELLOW, button, dialog,
                         image, label, obj, panel, rect, stretch)
@@ -18,6 +16,7 @@ from gen_common import (ACCENT, BC, BL, BR, BUTTON, DIM, FONT_BODY, FONT_BUTTON,
 MAIN1 = "/MAIN1"
 CANVAS = "/MenuCanvas/"
 MENU_GUI = CANVAS + "Menu"
+GARAGE_GUI = "/GarageCanvas/GarageGui"   # the garage's panel, as tools/gen_garage_scene.py names it
 DAILY_BONUS = 1000
 
 # The store's app page: an app identifier follows (the game's own is a build setting).
@@ -168,20 +167,14 @@ def main1_object(garage_gui):
         {"type": "GUIMenuController", "mainMenuGui": MENU_GUI, "garageGui": garage_gui, "optionsGui": c + "Options",
          "dailyBonus": c + "DailyBonus", "dailyBonusPanelOnlyMoney": c + "DailyBonus/Box/OnlyMoney",
          "dailyBonusPanelMoneyCar": c + "DailyBonus/Box/MoneyCar"},
+        {"type": "DailyBonus"},
     ])
 
 
-def main1(t, garage_gui=None):
+def main1(t, garage_gui=GARAGE_GUI):
     """The menu's scene objects: "MAIN1", the music it plays and its canvas. The click is the
     scene's "SoundPlayer", which the garage side holds."""
-    garage = sys.modules.get("__main__")
-    if garage_gui is None:
-        garage_gui = getattr(garage, "GARAGE_GUI", "/Canvas")
-    # The placeholder garage has no click of its own yet.
-    click = [] if hasattr(garage, "GARAGE_GUI") else [
-        obj("SoundPlayer", [{"type": "AudioSource", "clip": "Sounds/click", "volume": 0.8, "loop": False,
-                             "playOnAwake": False}])]
-    return click + [
+    return [
         main1_object(garage_gui),
         obj("MusicPlayer", [{"type": "AudioSource", "clip": "Sounds/music", "volume": 0.9, "loop": True,
                              "playOnAwake": True}]),

@@ -8,6 +8,7 @@
 #include "engine/scene/world.h"
 #include "engine/storage/prefs.h"
 #include "engine/ui/slider.h"
+#include "game/garage/garage_controller2.h"
 #include "game/menus/click.h"
 #include "game/menus/gui_menu_controller.h"
 #include "game/menus/panel.h"
@@ -54,7 +55,7 @@ void MenuController::start() {
     w.audio().setPaused(false);
     if (!guiMenuCtrl) guiMenuCtrl.reset(gameObject().getComponent<GUIMenuController>());
     if (GUIMenuController* gui = guiMenuCtrl.get()) gui->ShowMenuGui();
-    garageController.reset(w.find("MAIN2"));
+    if (engine::GameObject* main2 = w.find("MAIN2")) garageController.reset(main2->getComponent<GarageController2>());
     if (!garageController) engine::log::warning("MENU", "no \"MAIN2\": play and the daily bonus have no garage");
 
     soundVolume = storedVolume(prefkeys::SoundVolume, soundVolume);
@@ -81,13 +82,13 @@ void MenuController::OnBtnPlay() {
     menus::playClick(soundPlayer);
     menus::setShown(menuGui, false);
     menus::setShown(garageGui, true);
-    if (engine::GameObject* garage = garageController.get()) garage->sendMessage("CamView", 1);
+    if (GarageController2* garage = garageController.get()) garage->CamView(1);
     startCoroutine(ShowCarNextFrame());
 }
 
 engine::Task MenuController::ShowCarNextFrame() {
     co_await engine::NextFrame{};
-    if (engine::GameObject* garage = garageController.get()) garage->sendMessage("ShowCar");
+    if (GarageController2* garage = garageController.get()) garage->ShowCar();
 }
 
 void MenuController::OnBtnOptions() {
@@ -147,7 +148,7 @@ void MenuController::TakeDailyBonus() {
         return;
     }
     menus::setShown(gui->dailyBonus, false);
-    if (engine::GameObject* garage = garageController.get()) garage->sendMessage("AddPlayerMoney", dailyBonus);
+    if (GarageController2* garage = garageController.get()) garage->AddPlayerMoney(dailyBonus);
     else engine::log::warning("MENU", "no garage to pay the daily bonus into");
 }
 

@@ -15,6 +15,7 @@ class Slider;
 
 namespace game {
 
+class GarageController2;
 class GUIMenuController;
 
 class MenuController : public engine::Component {
@@ -25,7 +26,7 @@ public:
     int dailyBonus = 0;                      // money the daily bonus pays
     Panel menuGui;
     Panel garageGui;
-    Panel garageController;                  // "MAIN2", taken before the first frame
+    engine::Ref<GarageController2> garageController;   // of "MAIN2", taken before the first frame
     std::string googlePubAcc;                // the publisher's store page (more games)
     std::string SocialLinkA;                 // empty = none
     std::string SocialLinkB;

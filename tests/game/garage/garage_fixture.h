@@ -1,6 +1,7 @@
 #pragma once
 // The real "garage2" scene on a headless world with its own data folder and preferences: the
 // garage's components as the player meets them, with the committed car templates.
+#include "engine/core/local_time.h"
 #include "engine/scene/loader.h"
 #include "engine/scene/world.h"
 #include "engine/storage/prefs.h"
@@ -10,6 +11,7 @@
 #include "game/garage/garage_gui_controller.h"
 #include "game/garage/tuning_controller.h"
 #include "game/garage/upgrades.h"
+#include "game/progress/pref_keys.h"
 #include "game/progress/player_money_component.h"
 #include "tests/support/sandbox_test.h"
 
@@ -34,6 +36,9 @@ protected:
 
     // Loads the scene; `beforeStart` may change the controller's scene data before its first frame.
     void open(const std::function<void(GarageController2&)>& beforeStart = {}) {
+        // A player who has had today's bonus: no gift car opens behind the test's back.
+        if (!engine::Prefs::hasKey(prefkeys::LastPlayTime))
+            engine::Prefs::setString(prefkeys::LastPlayTime, engine::local_time::format(engine::local_time::now()));
         world_ = std::make_unique<engine::World>();
         ASSERT_TRUE(world_->loadSceneNow("garage2"));
         engine::GameObject* main = world_->find("MAIN2");

@@ -47,6 +47,10 @@ TEST_F(GarageFlowTest, BuyACarUpgradeItAndDriveTheUpgradedTopSpeed) {
         expect-text GarageCanvas/GarageGui/UpPanel/MoneyBox/Money "32 750"
         expect-pref PlayerMoney 32750
         press OnBtnFrwd
+        wait-scene select
+        press OnBtnMode 1
+        press OnBtnLevel 0
+        press OnBtnDirection 0
         wait-scene universal4
     )"));
 

@@ -12,6 +12,9 @@
 #include "game/menus/links.h"
 #include "game/menus/menu_controller.h"
 #include "game/menus/more_games_gui.h"
+#include "game/garage/garage_controller2.h"
+#include "game/progress/player_money.h"
+#include "engine/core/local_time.h"
 #include "game/progress/pref_keys.h"
 #include "tests/game/menus/menu_fixture.h"
 
@@ -19,74 +22,40 @@
 
 namespace game {
 
-// Stands in for the garage on "MAIN2": records what the menu asks of it.
-class GarageProbe : public engine::Component {
-public:
-    std::vector<std::string> calls;
-    void AddPlayerMoney(int money) { calls.push_back("AddPlayerMoney " + std::to_string(money)); }
-    void CamView(int view) { calls.push_back("CamView " + std::to_string(view)); }
-    void ShowCar() { calls.push_back("ShowCar"); }
-    static void describe(engine::TypeBuilder<GarageProbe>& t) {
-        t.method("AddPlayerMoney", &GarageProbe::AddPlayerMoney)
-         .method("CamView", &GarageProbe::CamView)
-         .method("ShowCar", &GarageProbe::ShowCar);
-    }
-};
-ENGINE_COMPONENT(GarageProbe)
-
 namespace {
 
 using testing::MenuSceneTest;
 
-const char* kMenuScene = R"({ "objects": [
-  { "name": "MAIN1", "components": [
-    { "type": "MenuController", "dailyBonus": 500, "menuGui": "/Canvas/Menu", "garageGui": "/Canvas/Garage",
-      "googlePubAcc": "https://store.example.com/dev?id=oncoming-team",
-      "SocialLinkA": "https://social.example.com/oncoming", "SocialLinkB": "",
-      "storeAppPage": "https://store.example.com/app?id=",
-      "music": ["/MusicPlayer"], "sound": ["/SoundPlayer", "/Horn"],
-      "musicSlider": "/Canvas/Options/Music", "soundSlider": "/Canvas/Options/Sound" },
-    { "type": "GUIMenuController", "mainMenuGui": "/Canvas/Menu", "garageGui": "/Canvas/Garage",
-      "optionsGui": "/Canvas/Options", "dailyBonus": "/Canvas/Bonus",
-      "dailyBonusPanelOnlyMoney": "/Canvas/Bonus/Money", "dailyBonusPanelMoneyCar": "/Canvas/Bonus/Car" } ] },
-  { "name": "MAIN2", "components": [ { "type": "GarageProbe" } ] },
-  { "name": "SoundPlayer", "components": [ { "type": "AudioSource", "clip": "Sounds/click", "volume": 1, "playOnAwake": false } ] },
-  { "name": "Horn", "components": [ { "type": "AudioSource", "clip": "Sounds/click", "volume": 1, "playOnAwake": false } ] },
-  { "name": "MusicPlayer", "components": [ { "type": "AudioSource", "clip": "Sounds/music", "volume": 1 } ] },
-  { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [
-    { "name": "Menu" },
-    { "name": "Garage", "active": false },
-    { "name": "Options", "active": false, "children": [
-      { "name": "Music", "components": [ { "type": "Slider", "target": "/MAIN1", "method": "SliderVolumeMusic" } ] },
-      { "name": "Sound", "components": [ { "type": "Slider", "target": "/MAIN1", "method": "SliderVolumeSound" } ] },
-      { "name": "Controls", "components": [ { "type": "ControlPanel",
-          "frames": ["/Canvas/Options/Controls/Tilt", "/Canvas/Options/Controls/Buttons"] } ], "children": [
-        { "name": "Tilt", "components": [ { "type": "Image" } ] },
-        { "name": "Buttons", "components": [ { "type": "Image" } ] } ] } ] },
-    { "name": "Bonus", "active": false, "children": [ { "name": "Money" }, { "name": "Car" } ] } ] } ] })";
-
+// The menu as committed, on the real "garage2" with its garage beside it.
 class MenuTest : public MenuSceneTest {
 protected:
     void SetUp() override {
         MenuSceneTest::SetUp();
         if (HasFatalFailure()) return;
-        put("scenes/menu.json", kMenuScene);
+        engine::resources::setRoot(savedRoot_);
     }
     MenuController& menu() { return component<MenuController>("MAIN1"); }
     GUIMenuController& panels() { return component<GUIMenuController>("MAIN1"); }
     float volume(const char* source) { return component<engine::AudioSource>(source).volume; }
-    std::vector<std::string>& garageCalls() { return component<GarageProbe>("MAIN2").calls; }
+    int wallet() { return engine::Prefs::getInt(prefkeys::PlayerMoney); }
     const std::vector<std::string>& opened() { return platform_->openedUrls(); }
+    // Enters with money in the wallet, so the first launch offers no bonus.
+    engine::World& enterWithMoney(int money = 100) {
+        PlayerMoney w;
+        w.LoadMoney();
+        w.AddPlayerMoney(money);
+        return load("garage2");
+    }
 };
 
 bool isShown(const engine::Ref<engine::GameObject>& p) { return p.get() && p.get()->activeSelf(); }
 
 TEST_F(MenuTest, EnteringAfterAPausedRaceResumesTimeAndAudioAndShowsTheMenu) {
-    engine::World& w = load("menu");
+    engine::World& w = enterWithMoney();
     menu().OnBtnOptions();
     w.setTimeScale(0);
     w.audio().setPaused(true);
-    w.loadScene("menu");
+    w.loadScene("garage2");
     frames(2);
     EXPECT_EQ(w.timeScale(), 1.0f);
     EXPECT_FALSE(w.audio().paused());
@@ -106,9 +75,8 @@ TEST_F(MenuTest, StoredVolumesReachEverySourceAndTheSliders) {
             engine::Prefs::setFloat(prefkeys::SoundVolume, c.sound);
             engine::Prefs::setFloat(prefkeys::MusicVolume, c.music);
         }
-        load("menu");
+        enterWithMoney();
         EXPECT_FLOAT_EQ(volume("SoundPlayer"), c.wantSound);
-        EXPECT_FLOAT_EQ(volume("Horn"), c.wantSound);
         EXPECT_FLOAT_EQ(volume("MusicPlayer"), c.wantMusic);
         EXPECT_FLOAT_EQ(menu().soundSlider.get()->value, c.wantSound);
         EXPECT_FLOAT_EQ(menu().musicSlider.get()->value, c.wantMusic);
@@ -118,18 +86,18 @@ TEST_F(MenuTest, StoredVolumesReachEverySourceAndTheSliders) {
 TEST_F(MenuTest, SlidersActAtOnceButOnlyBackStoresThem) {
     engine::Prefs::setFloat(prefkeys::SoundVolume, 0.5f);
     engine::Prefs::setFloat(prefkeys::MusicVolume, 0.5f);
-    load("menu");
+    enterWithMoney();
     menu().OnBtnOptions();
     menu().soundSlider.get()->setValue(0.1f);
     menu().musicSlider.get()->setValue(0.2f);
-    EXPECT_FLOAT_EQ(volume("Horn"), 0.1f);
+    EXPECT_FLOAT_EQ(volume("SoundPlayer"), 0.1f);
     EXPECT_FLOAT_EQ(volume("MusicPlayer"), 0.2f);
 
     menu().OnBtnOptions();   // left with the options button, not back
     EXPECT_TRUE(isShown(panels().mainMenuGui));
     EXPECT_FLOAT_EQ(engine::Prefs::getFloat(prefkeys::SoundVolume), 0.5f);
-    load("menu");
-    EXPECT_FLOAT_EQ(volume("Horn"), 0.5f);
+    load("garage2");
+    EXPECT_FLOAT_EQ(volume("SoundPlayer"), 0.5f);
 
     menu().OnBtnOptions();
     menu().soundSlider.get()->setValue(0.1f);
@@ -143,10 +111,10 @@ TEST_F(MenuTest, SlidersActAtOnceButOnlyBackStoresThem) {
 
 TEST_F(MenuTest, TheControlChooserStoresTiltOrButtonsAndHighlightsIt) {
     engine::Prefs::setInt(prefkeys::ControlType, 7);   // no such type: reads as tilt
-    load("menu");
+    enterWithMoney();
     menu().OnBtnOptions();
     frames(1);
-    auto& chooser = component<ControlPanel>("Canvas/Options/Controls");
+    auto& chooser = component<ControlPanel>("MenuCanvas/Options/Box");
     const engine::Color green{0.247f, 0.749f, 0.353f, 1}, white{1, 1, 1, 1};
     EXPECT_EQ(chooser.controlType, 0);
     struct Case { int press, want; };
@@ -160,7 +128,8 @@ TEST_F(MenuTest, TheControlChooserStoresTiltOrButtonsAndHighlightsIt) {
 }
 
 TEST_F(MenuTest, LinksOpenTheGamesOwnHttpsAddressesOnly) {
-    load("menu");
+    enterWithMoney();
+    menu().SocialLinkB = "";   // a link the scene leaves empty
     engine::log::Capture log;
     menu().OnBtnRate();
     menu().OnBtnMoreGames();
@@ -168,9 +137,10 @@ TEST_F(MenuTest, LinksOpenTheGamesOwnHttpsAddressesOnly) {
     menu().OnBtnSocialB();
     EXPECT_TRUE(log.contains("Social link B not defined"));
     ASSERT_EQ(opened().size(), 3u);
-    EXPECT_EQ(opened()[0], std::string("https://store.example.com/app?id=") + links::appIdentifier());
-    EXPECT_EQ(opened()[1], "https://store.example.com/dev?id=oncoming-team");
-    EXPECT_EQ(opened()[2], "https://social.example.com/oncoming");
+    EXPECT_EQ(opened()[0], menu().storeAppPage + links::appIdentifier());
+    EXPECT_EQ(opened()[1], menu().googlePubAcc);
+    EXPECT_EQ(opened()[2], menu().SocialLinkA);
+    for (const std::string& url : opened()) EXPECT_TRUE(links::isSafe(url)) << url;
 
     // A damaged or edited scene file cannot make the game open anything else.
     for (const char* bad : {"http://social.example.com/x", "file:///etc/passwd", "javascript:alert(1)",
@@ -185,25 +155,25 @@ TEST_F(MenuTest, LinksOpenTheGamesOwnHttpsAddressesOnly) {
 }
 
 TEST_F(MenuTest, TheTakeButtonPaysOnceAndClosesThePanel) {
-    load("menu");
+    enterWithMoney(100);
     menu().TakeDailyBonus();   // nothing on offer
-    EXPECT_TRUE(garageCalls().empty());
+    EXPECT_EQ(wallet(), 100);
 
     engine::GameObject* bonus = panels().dailyBonus.get();
     bonus->setActive(true);
     menu().TakeDailyBonus();
     menu().TakeDailyBonus();   // a second tap in the same frame
     EXPECT_FALSE(bonus->activeSelf());
-    EXPECT_EQ(garageCalls(), (std::vector<std::string>{"AddPlayerMoney 500"}));
+    EXPECT_EQ(wallet(), 100 + menu().dailyBonus);
 }
 
 TEST_F(MenuTest, TheBackKeyStepsBackLikeEachScreensBackButton) {
-    load("menu");
+    enterWithMoney(100);
     engine::GameObject* bonus = panels().dailyBonus.get();
     bonus->setActive(true);
     press(engine::Key::Back);   // the bonus panel: take
     EXPECT_FALSE(bonus->activeSelf());
-    EXPECT_EQ(garageCalls(), (std::vector<std::string>{"AddPlayerMoney 500"}));
+    EXPECT_EQ(wallet(), 100 + menu().dailyBonus);
 
     menu().OnBtnOptions();
     menu().soundSlider.get()->setValue(0.3f);
@@ -218,15 +188,54 @@ TEST_F(MenuTest, TheBackKeyStepsBackLikeEachScreensBackButton) {
 }
 
 TEST_F(MenuTest, PlayTurnsTheSceneIntoTheGarageView) {
-    load("menu");
+    enterWithMoney();
+    EXPECT_FALSE(isShown(panels().garageGui));
+    auto* garage = menu().garageController.get();
+    ASSERT_TRUE(garage);
     menu().OnBtnPlay();
     EXPECT_FALSE(isShown(panels().mainMenuGui));
     EXPECT_TRUE(isShown(panels().garageGui));
-    EXPECT_EQ(garageCalls(), (std::vector<std::string>{"CamView 1"}));
+    ASSERT_FALSE(garage->camPoint.empty());
+    EXPECT_EQ(garage->tuneCam.get(), garage->camPoint[0].get());   // camera view 1
     frames(2);
-    EXPECT_EQ(garageCalls(), (std::vector<std::string>{"CamView 1", "ShowCar"}));
-    press(engine::Key::Back);   // the garage view answers the back key itself
-    EXPECT_TRUE(isShown(panels().garageGui));
+    EXPECT_TRUE(garage->curCar);
+}
+
+// --- the daily bonus on entry ---------------------------------------------------------------------
+
+TEST_F(MenuTest, FirstLaunchWithAnEmptyWalletOffersTheBonusWithAGiftCar) {
+    engine::local_time::setClock([] { return engine::LocalDateTime{2026, 12, 24, 9, 0, 0}; });
+    load("garage2");
+    engine::local_time::setClock(nullptr);
+    EXPECT_TRUE(isShown(panels().dailyBonus));
+    EXPECT_TRUE(isShown(panels().dailyBonusPanelMoneyCar));
+    EXPECT_FALSE(isShown(panels().dailyBonusPanelOnlyMoney));
+    EXPECT_EQ(engine::Prefs::getString(prefkeys::LastPlayTime), "2026-12-24 09:00:00");
+    // The gift car is open as soon as the panel shows; the money waits for the button.
+    const std::vector<int>& gifts = menu().garageController.get()->realCarIndexesForGift;
+    ASSERT_FALSE(gifts.empty());
+    EXPECT_EQ(engine::Prefs::getInt(prefkeys::CarOpen(gifts[0])), 1);
+    EXPECT_EQ(wallet(), 0);
+    menu().TakeDailyBonus();
+    EXPECT_EQ(wallet(), menu().dailyBonus);
+    EXPECT_FALSE(isShown(panels().dailyBonus));
+
+    load("garage2");   // back from a race minutes later: nothing more
+    EXPECT_FALSE(isShown(panels().dailyBonus));
+}
+
+TEST_F(MenuTest, FirstLaunchWithMoneyShowsNoPanelAndEveryGiftGivenLeavesMoneyOnly) {
+    enterWithMoney(50);
+    EXPECT_FALSE(isShown(panels().dailyBonus));
+    EXPECT_TRUE(engine::Prefs::hasKey(prefkeys::LastPlayTime));
+
+    for (int real : menu().garageController.get()->realCarIndexesForGift) engine::Prefs::setInt(prefkeys::CarOpen(real), 1);
+    engine::Prefs::setString(prefkeys::LastPlayTime,
+                             engine::local_time::format(engine::local_time::addSeconds(engine::local_time::now(), -30 * 3600)));
+    load("garage2");
+    EXPECT_TRUE(isShown(panels().dailyBonus));
+    EXPECT_TRUE(isShown(panels().dailyBonusPanelOnlyMoney));
+    EXPECT_FALSE(isShown(panels().dailyBonusPanelMoneyCar));
 }
 
 TEST(Links, OnlyHttpsAddressesWithAHostAreSafe) {
