@@ -75,6 +75,13 @@ for mode, car, what in ((1, 0, "city by day (mode 1)"), (3, 0, "night (mode 3)")
         lambda b: 1000.0 / ms(b), "fps", "≥ 60 fps", lambda v: v >= 60)
 rows.append(("Peak resident memory, 60 s headless autopilot run", f"{peak_kb / 1024:.1f} MB", "≤ 150 MB",
              peak_kb / 1024 <= 150 if peak_kb else None))
+row("Garage scene load + first frame (warm)", "BM_MenuSceneLoad/garage2", ms, "ms", "≤ 100 ms", lambda v: v <= 100)
+row("Garage scene load + first frame (cold, files parsed)", "BM_GarageSceneLoadCold/real_time", ms, "ms",
+    "≤ 100 ms", lambda v: v <= 100)
+row("Garage: paging to a car not yet shown", "BM_GaragePageToNewCar/0/real_time", ms, "ms", "≤ 16 ms",
+    lambda v: v <= 16)
+row("Garage: the same, car files parsed", "BM_GaragePageToNewCar/1/real_time", ms, "ms", "≤ 16 ms",
+    lambda v: v <= 16)
 row("Record file write: Scores.xml (new best)", "BM_ScoresXmlSave/real_time", lambda b: ms(b) * 1000, "µs")
 row("Record file write: Upgrades.xml (garage change)", "BM_UpgradesXmlSave/real_time", lambda b: ms(b) * 1000, "µs")
 row("One preference write (durable)", "BM_PrefsSetInt", lambda b: ms(b) * 1000, "µs")

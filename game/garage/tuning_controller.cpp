@@ -118,12 +118,14 @@ void TuningController::LoadConfig() {
     initComplete = true;
 }
 
+// Each store rewrites the whole file and waits for the disk, and the garage saves on every car
+// change: what the records already hold is not written again.
 void TuningController::SaveConfig() {
     UpgradesXmlComponent* xml = upgradesXml.get();
     if (!xml) return;
     installedPartsStr = digitText(installedPartsInt, installedPartsStr);
-    xml->SaveTuning(realCarIndex, installedPartsStr);
-    xml->SaveColor(realCarIndex, carColorInt);
+    if (xml->LoadTuning(realCarIndex) != installedPartsStr) xml->SaveTuning(realCarIndex, installedPartsStr);
+    if (xml->LoadColor(realCarIndex) != carColorInt) xml->SaveColor(realCarIndex, carColorInt);
 }
 
 void TuningController::LoadTuning() {

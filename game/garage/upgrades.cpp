@@ -12,12 +12,10 @@ namespace game {
 namespace {
 constexpr const char* kTag = "UPGRADES";
 
-// The stored value, or the minimum (stored at once) when it is unset or out of range.
-int validated(int stored, int lo, int hi, UpgradesXmlComponent* xml, int carIndex,
-              bool (UpgradesXml::*save)(int, int)) {
-    if (stored != 0 && stored <= hi && stored >= lo) return stored;
-    if (xml) (xml->*save)(carIndex, lo);
-    return lo;
+// The stored value, or the minimum when it is unset or out of range (`reset` says which).
+int validated(int stored, int lo, int hi, bool& reset) {
+    reset = !(stored != 0 && stored <= hi && stored >= lo);
+    return reset ? lo : stored;
 }
 
 std::string rangeFault(const char* name, int lo, int hi, int step) {
@@ -55,32 +53,43 @@ bool Upgrades::LoadConfig(bool _isGarage) {
     }
     if (TuningController* tuning = TuningController::Instance.get())
         upgradesXml.reset(tuning->gameObject().getComponent<UpgradesXmlComponent>());
-    LoadSpeed();
-    LoadHandling();
-    LoadBraking();
+    // A car shown for the first time has no values yet: its three starting values go to the
+    // records in one write instead of three (each waits for the disk).
+    bool reset = LoadValue(Value::Speed, false);
+    reset = LoadValue(Value::Handling, false) || reset;
+    reset = LoadValue(Value::Braking, false) || reset;
+    if (reset)
+        if (UpgradesXmlComponent* xml = upgradesXml.get()) xml->SaveValues(carIndex, curSpeed, curBraking, curHandling);
     return true;
 }
 
-void Upgrades::LoadSpeed() {
+// Each loader stores a reset value at once; LoadConfig stores all three in one write.
+bool Upgrades::LoadValue(Value which, bool store) {
     UpgradesXmlComponent* xml = upgradesXml.get();
-    curSpeed = validated(xml ? xml->LoadAcceleration(carIndex) : 0, minSpeed, maxSpeed, xml, carIndex,
-                         &UpgradesXml::SaveAcceleration);
-    SetGuiSpeed();
+    bool reset = false;
+    switch (which) {
+    case Value::Speed:
+        curSpeed = validated(xml ? xml->LoadAcceleration(carIndex) : 0, minSpeed, maxSpeed, reset);
+        if (reset && store && xml) xml->SaveAcceleration(carIndex, curSpeed);
+        SetGuiSpeed();
+        break;
+    case Value::Handling:
+        curHandling = validated(xml ? xml->LoadHandling(carIndex) : 0, minHandling, maxHandling, reset);
+        if (reset && store && xml) xml->SaveHandling(carIndex, curHandling);
+        SetGuiHandling();
+        break;
+    case Value::Braking:
+        curBraking = validated(xml ? xml->LoadBraking(carIndex) : 0, minBraking, maxBraking, reset);
+        if (reset && store && xml) xml->SaveBraking(carIndex, curBraking);
+        SetGuiBraking();
+        break;
+    }
+    return reset;
 }
 
-void Upgrades::LoadHandling() {
-    UpgradesXmlComponent* xml = upgradesXml.get();
-    curHandling = validated(xml ? xml->LoadHandling(carIndex) : 0, minHandling, maxHandling, xml, carIndex,
-                            &UpgradesXml::SaveHandling);
-    SetGuiHandling();
-}
-
-void Upgrades::LoadBraking() {
-    UpgradesXmlComponent* xml = upgradesXml.get();
-    curBraking = validated(xml ? xml->LoadBraking(carIndex) : 0, minBraking, maxBraking, xml, carIndex,
-                           &UpgradesXml::SaveBraking);
-    SetGuiBraking();
-}
+void Upgrades::LoadSpeed() { LoadValue(Value::Speed, true); }
+void Upgrades::LoadHandling() { LoadValue(Value::Handling, true); }
+void Upgrades::LoadBraking() { LoadValue(Value::Braking, true); }
 
 void Upgrades::SetGuiSpeed() {
     GarageGUIController* gui = isGarage ? garageGuiCtrl.get() : nullptr;

@@ -47,6 +47,11 @@ public:
     static constexpr int kMaxUpgradeSteps = 8;
 
     static void describe(engine::TypeBuilder<Upgrades>& t);
+
+private:
+    enum class Value { Speed, Handling, Braking };
+    // Loads one value; true when it had to be reset to its minimum (stored at once if `store`).
+    bool LoadValue(Value which, bool store);
 };
 
 } // namespace game

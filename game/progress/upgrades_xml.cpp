@@ -99,6 +99,13 @@ bool UpgradesXml::SaveBraking(int carIndex, int curBraking) {
 bool UpgradesXml::SaveHandling(int carIndex, int curHandling) {
     return Store(carIndex, [&](UpgradeItem& item) { item.Handling = curHandling; });
 }
+bool UpgradesXml::SaveValues(int carIndex, int curAcceleration, int curBraking, int curHandling) {
+    return Store(carIndex, [&](UpgradeItem& item) {
+        item.Acceleration = curAcceleration;
+        item.Braking = curBraking;
+        item.Handling = curHandling;
+    });
+}
 
 std::optional<UpgradeState> UpgradesXml::Load(const std::string& filePath) {
     return record_xml::Load(filePath, &UpgradesXml::Parse);

@@ -61,6 +61,8 @@ public:
     bool SaveAcceleration(int carIndex, int curAcceleration);
     bool SaveBraking(int carIndex, int curBraking);
     bool SaveHandling(int carIndex, int curHandling);
+    // The three performance values in one write (the garage stores a car's starting values).
+    bool SaveValues(int carIndex, int curAcceleration, int curBraking, int curHandling);
 
     static std::optional<UpgradeState> Load(const std::string& filePath);
     // Atomic: a failed write leaves the previous file as it was.
