@@ -247,6 +247,25 @@ class TextTable:
         return self.table[key][lang]
 
 
+def dump(o):
+    """A scene or template as the committed files are written: one-space indent, UTF-8 kept."""
+    return json.dumps(o, indent=1, ensure_ascii=False) + "\n"
+
+
+def checked_scene(name, doc, allowed=lambda fault: False):
+    """{"scenes/<name>.json": text} for a scene whose every canvas keeps the house rules at every
+    reference width; otherwise the generator stops and lists the faults. `allowed(fault)` lets a
+    screen keep a fault it has by design (a strip that scrolls its buttons past an edge)."""
+    faults = [f for o in doc["objects"] if any(c["type"] == "Canvas" for c in o.get("components", []))
+              for f in check_layout(o) if not allowed(f)]
+    if faults:
+        sys.exit("%s breaks the house rules:\n  " % name + "\n  ".join(faults))
+    return {"scenes/%s.json" % name: dump(doc)}
+
+
+ASSETS_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
+
+
 def _layout_box(rt, parent):
     """The rectangle (x0, y0, x1, y1) of a RectTransform inside the parent rectangle."""
     px0, py0, px1, py1 = parent

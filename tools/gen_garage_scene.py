@@ -13,14 +13,13 @@ gen_common.py, and the generator refuses a layout that breaks the house rules.
 
     python3 tools/gen_garage_scene.py [--check] [--out DIR]     (DIR defaults to the repository's assets/)
 """
-import json
 import math
 import os
 import sys
 
 from gen_common import (ACCENT, app_services, BC, BL, BR, BUTTON, DIM, FONT_BODY, FONT_BUTTON, FONT_SMALL, FONT_TITLE,
                         GREEN, GREY_TEXT, MC, MIN_BUTTON, ML, MR, PANEL, TC, TL, TR, WHITE, YELLOW, TextTable,
-                        button, check_layout, dialog, dialog_buttons, image, label, mesh_renderer, obj, panel,
+                        button, checked_scene, dialog, dialog_buttons, image, label, mesh_renderer, obj, panel,
                         rect, rgba, run, stretch, text)
 import gen_garage_cars
 
@@ -388,17 +387,8 @@ def scene(t):
     }
 
 
-def dump(o):
-    return json.dumps(o, indent=1, ensure_ascii=False) + "\n"
-
-
 def render_all():
-    doc = scene(TextTable(SCENE))
-    faults = [f for o in doc["objects"] if any(c["type"] == "Canvas" for c in o.get("components", []))
-              for f in check_layout(o)]
-    if faults:
-        sys.exit("garage2 breaks the house rules:\n  " + "\n  ".join(faults))
-    return {"scenes/garage2.json": dump(doc)}
+    return checked_scene(SCENE, scene(TextTable(SCENE)))
 
 
 def main():

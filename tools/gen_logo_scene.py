@@ -7,13 +7,11 @@ game's yellow. Its texts come from tools/text/logo.json.
 
     python3 tools/gen_logo_scene.py [--check] [--out DIR]     (DIR defaults to the repository's assets/)
 """
-import json
 import math
-import os
 import sys
 
-from gen_common import (app_services, CANVAS_WIDTHS, GREY_TEXT, MC, YELLOW, TextTable, check_layout, image, label, obj, rect,
-                        run, stretch)
+from gen_common import (ASSETS_DIR, app_services, GREY_TEXT, MC, YELLOW, TextTable, checked_scene, image, label,
+                        obj, rect, run, stretch)
 from pngwrite import rgba_png
 
 SCENE = "logo"
@@ -80,20 +78,14 @@ def scene(t):
     }
 
 
-def dump(o):
-    return json.dumps(o, indent=1, ensure_ascii=False) + "\n"
-
-
 def render_all():
-    doc = scene(TextTable(SCENE))
-    faults = check_layout(doc["objects"][-1], CANVAS_WIDTHS)
-    if faults:
-        sys.exit("logo breaks the house rules:\n  " + "\n  ".join(faults))
-    return {"scenes/logo.json": dump(doc), "Sprites/Logo.png": emblem()}
+    files = checked_scene(SCENE, scene(TextTable(SCENE)))
+    files["Sprites/Logo.png"] = emblem()
+    return files
 
 
 def main():
-    return run(__doc__, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets"), render_all)
+    return run(__doc__, ASSETS_DIR, render_all)
 
 
 if __name__ == "__main__":

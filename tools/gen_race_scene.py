@@ -9,14 +9,13 @@ the groups.
 
     python3 tools/gen_race_scene.py [--check] [--out DIR]     (DIR defaults to the repository's assets/)
 """
-import json
 import math
 import os
 import random
 import sys
 
 from gen_common import (app_services, ACCENT, BACKDROP, BC, BL, BR, BUTTON, DIM, GREEN, MC, ML, MR, PANEL, TC, TL, TR,
-                        WHITE, YELLOW, button, image, label, obj, rect, run, stretch, text)
+                        WHITE, YELLOW, button, dump, image, label, obj, rect, run, stretch, text)
 from pngwrite import rgba_png
 
 CAR_TEMPLATES = ["Hatch", "Compact", "Sedan", "Coupe", "Jeep", "Roadster", "Super",
@@ -303,10 +302,6 @@ def fire_button(size=128):
                 rgb = (150, 40, 20)
             px[i:i + 4] = bytes((*rgb, int(255 * edge)))
     return png(size, size, px)
-
-
-def dump(o):
-    return json.dumps(o, indent=1, ensure_ascii=False) + "\n"
 
 
 def render_all():

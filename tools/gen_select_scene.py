@@ -10,13 +10,11 @@ tools/text/select.json, the widgets and colours from gen_common.py.
 
     python3 tools/gen_select_scene.py [--check] [--out DIR]     (DIR defaults to the repository's assets/)
 """
-import json
-import os
 import sys
 
-from gen_common import (app_services, ACCENT, BACKDROP, BC, CANVAS_WIDTHS, FONT_BUTTON, FONT_SMALL, FONT_TITLE,
+from gen_common import (ASSETS_DIR, app_services, ACCENT, BACKDROP, BC, FONT_BUTTON, FONT_SMALL, FONT_TITLE,
                         GREEN, GREY_TEXT, MC, MIN_BUTTON, ML, TC, TL, WHITE, YELLOW, TextTable, button,
-                        check_layout, image, label, obj, rect, run, stretch)
+                        checked_scene, image, label, obj, rect, run, stretch)
 
 SCENE = "select"
 BACKGROUND = "#1b2330ff"
@@ -191,22 +189,13 @@ def scene():
     }
 
 
-def dump(o):
-    return json.dumps(o, indent=1, ensure_ascii=False) + "\n"
-
-
 def render_all():
-    doc = scene()
     # The mode strip scrolls by design: its cards may stand beyond an edge until scrolled in.
-    faults = [f for f in check_layout(doc["objects"][-1], CANVAS_WIDTHS)
-              if not ("/Strip/" in f and "within" in f)]
-    if faults:
-        sys.exit("select breaks the house rules:\n  " + "\n  ".join(faults))
-    return {"scenes/select.json": dump(doc)}
+    return checked_scene(SCENE, scene(), allowed=lambda fault: "/Strip/" in fault and "within" in fault)
 
 
 def main():
-    return run(__doc__, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets"), render_all)
+    return run(__doc__, ASSETS_DIR, render_all)
 
 
 if __name__ == "__main__":
