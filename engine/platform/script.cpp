@@ -90,6 +90,7 @@ const std::map<std::string, StepForm>& forms() {
     static const std::map<std::string, StepForm> table = {
         {"wait", {Kind::Wait, 1, 1, "wait S"}},
         {"wait-scene", {Kind::WaitScene, 1, 2, "wait-scene NAME [S]"}},
+        {"wait-active", {Kind::WaitActive, 1, 2, "wait-active PATH [S]"}},
         {"press", {Kind::Press, 1, 2, "press METHOD [ARG]"}},
         {"tap", {Kind::Tap, 2, 2, "tap X Y"}},
         {"drag", {Kind::Drag, 4, 4, "drag TARGET DX DY S"}},
@@ -133,6 +134,7 @@ bool parseArgs(const StepForm& form, const std::vector<Token>& a, ScriptStep& st
         step.name.clear();
         return seconds(a[0], step.seconds);
     case Kind::WaitScene:
+    case Kind::WaitActive:
         step.seconds = 10;
         return a.size() < 2 || seconds(a[1], step.seconds);
     case Kind::Press:

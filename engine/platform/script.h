@@ -5,6 +5,7 @@
 // One step a line; `#` starts a comment (outside a quoted text); blank lines are skipped.
 //   wait S                      S seconds of real frame time (frames run while time stands still)
 //   wait-scene NAME [S]         until NAME is loaded and has run a frame; fails after S s (10)
+//   wait-active PATH [S]        until the object is active (a panel shown); fails after S s (10)
 //   press METHOD [ARG]          tap the one pressable button bound to METHOD (and ARG)
 //   tap X Y                     pointer down and up at a point of the 1280×720 reference canvas
 //   drag TARGET DX DY S         press on a button's METHOD or on an object with a collider,
@@ -27,7 +28,7 @@ namespace engine {
 
 struct ScriptStep {
     enum class Kind {
-        Wait, WaitScene, Press, Tap, Drag, Key, Hold,
+        Wait, WaitScene, WaitActive, Press, Tap, Drag, Key, Hold,
         ExpectScene, ExpectActive, ExpectInactive, ExpectText, ExpectPref,
         Screenshot, Autopilot,
     };
@@ -41,7 +42,7 @@ struct ScriptStep {
     bool absent = false;      // expect-pref KEY absent
     Key key = Key::Count;
     float x = 0, y = 0;       // tap point or drag offset (canvas points)
-    float seconds = 0;        // wait, hold, drag, wait-scene timeout
+    float seconds = 0;        // wait, hold, drag, wait-scene and wait-active timeout
 };
 
 struct Script {

@@ -161,6 +161,16 @@ ScriptPlayer::Result ScriptPlayer::advance(World& world, const ScriptStep& step)
                         " s; the scene is " + world.activeSceneName());
         phase_ = 1;
         return Result::Frame;
+    case Kind::WaitActive: {
+        // The object may not be there yet (a panel made by a later scene or an instance).
+        std::string missing;
+        GameObject* go = findObject(world, step.name, missing);
+        if (go && go->activeInHierarchy()) return Result::Next;
+        if (phase_ > 0 && timeUp)
+            return fail((go ? go->path() + " is still inactive" : missing) + " after " + secondsText(step.seconds) + " s");
+        phase_ = 1;
+        return Result::Frame;
+    }
     case Kind::Press:
     case Kind::Tap:
         if (phase_ == 0) {

@@ -27,6 +27,8 @@ TEST(ScriptParser, ReadsGoodLinesAndNamesTheLineOfABadOne) {
         {"wait 1.5", Kind::Wait, "", "", {}, 0, 0, 1.5f},
         {"wait-scene garage2", Kind::WaitScene, "garage2", "", {}, 0, 0, 10},
         {"wait-scene universal4 3   # the race", Kind::WaitScene, "universal4", "", {}, 0, 0, 3},
+        {"wait-active Canvas/PlayerLose 300", Kind::WaitActive, "Canvas/PlayerLose", "", {}, 0, 0, 300},
+        {"wait-active Pause", Kind::WaitActive, "Pause", "", {}, 0, 0, 10},
         {"press OnBtnNext", Kind::Press, "OnBtnNext", "", {}, 0, 0, 0},
         {"press OnBtnSelect 2", Kind::Press, "OnBtnSelect", "", 2, 0, 0, 0},
         {"press OnBtnVolume 0.5", Kind::Press, "OnBtnVolume", "", 0.5f, 0, 0, 0},
@@ -197,6 +199,7 @@ TEST_F(ScriptFlowTest, PlaysTheScreenThroughTheRealInputPath) {
             press OnBtnBehind
             expect-text Canvas/Label "behind 1"
             press OnBtnOpen
+            wait-active Panel 0.5
             expect-active Canvas/Panel
             # where the button behind is, under the panel now: the panel takes the tap
             tap 250 210
@@ -242,6 +245,8 @@ TEST_F(ScriptFlowTest, AFailedStepNamesItsLineAndWhatWasThere) {
         {"expect-pref Picked 1", "the key is absent"},
         {"press OnBtnPick 1\nexpect-pref Picked 1.5", "the key holds the int 1"},
         {"wait 0.25\nwait-scene elsewhere 0.5", "flow:2: wait-scene elsewhere 0.5: scene elsewhere not reached within 0.5 s; the scene is flow"},
+        {"wait-active Panel 0.5", "flow:1: wait-active Panel 0.5: Canvas/Panel is still inactive after 0.5 s"},
+        {"wait-active Nothing 0.1", "wait-active Nothing 0.1: no object Nothing after 0.1 s"},
         {"press OnBtnOpen\ndrag Crate 10 0 0.1", "Crate is covered by Canvas/Panel at 640 360"},
         {"autopilot on", "this game has no autopilot"},
     };
