@@ -43,13 +43,15 @@ public:
     engine::ScriptPlayer::Hooks hooks;
     // A safety stop: a script still running after this many frames fails.
     long long maxFrames = 60 * 600;
+    // The script's name in its messages ("flow:3: ...").
+    std::string name = "flow";
 
     // Loads `scene` (none: stay in the current one) and plays `script` to its end.
     ::testing::AssertionResult play(const std::string& scene, const std::string& script) {
         status_ = engine::kRunOk;
         error_.clear();
         engine::Script parsed;
-        if (!engine::parseScript(script, "flow", parsed, error_)) {
+        if (!engine::parseScript(script, name, parsed, error_)) {
             status_ = engine::kRunBadInput;
             error_ = "script: " + error_;
             return ::testing::AssertionFailure() << error_;
