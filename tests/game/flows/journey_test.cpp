@@ -61,9 +61,10 @@ TEST_F(JourneyTest, FirstTenMinutesFromAFreshDataFolder) {
     // What the game must have left on disk once a chapter is over.
     const std::map<std::string, std::function<void()>> after = {
         {"options", [&] {
-             EXPECT_FALSE(has("Scores.xml")) << "the menu writes no records";
+             EXPECT_FALSE(has("Scores.xml")) << "the menu writes no score records";
+             EXPECT_TRUE(has("Upgrades.xml")) << "the garage behind the menu made the upgrade records";
          }},
-        {"race", [&] {
+        {"tutorial", [&] {
              EXPECT_TRUE(has("Scores.xml")) << "the race made the score records";
          }},
     };
