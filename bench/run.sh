@@ -76,6 +76,10 @@ for mode, car, what in ((1, 0, "city by day (mode 1)"), (3, 0, "night (mode 3)")
 rows.append(("Peak resident memory, 60 s headless autopilot run", f"{peak_kb / 1024:.1f} MB", "≤ 150 MB",
              peak_kb / 1024 <= 150 if peak_kb else None))
 row("Garage scene load + first frame (warm)", "BM_MenuSceneLoad/garage2", ms, "ms", "≤ 100 ms", lambda v: v <= 100)
+row("Logo scene load + first frame", "BM_MenuSceneLoad/logo", ms, "ms", "≤ 100 ms", lambda v: v <= 100)
+row("Selection scene load + first frame", "BM_MenuSceneLoad/select", ms, "ms", "≤ 100 ms", lambda v: v <= 100)
+row("Start to menu, beyond the logo's own delay (frames + loads)", "BM_StartToMenu/iterations:5",
+    lambda b: b["wall_ms"], "ms", "≤ 100 ms", lambda v: v <= 100)
 row("Garage scene load + first frame (cold, files parsed)", "BM_GarageSceneLoadCold/real_time", ms, "ms",
     "≤ 100 ms", lambda v: v <= 100)
 row("Garage: paging to a car not yet shown", "BM_GaragePageToNewCar/0/real_time", ms, "ms", "≤ 16 ms",
