@@ -86,6 +86,10 @@ row("Garage: paging to a car not yet shown", "BM_GaragePageToNewCar/0/real_time"
     lambda v: v <= 16)
 row("Garage: the same, car files parsed", "BM_GaragePageToNewCar/1/real_time", ms, "ms", "≤ 16 ms",
     lambda v: v <= 16)
+row("Audio callback, 1024 frames at 44.1 kHz, race mix", "BM_AudioCallbackRace/iterations:3000/manual_time",
+    lambda b: ms(b) * 1000, "µs", "≤ 2 320 µs", lambda v: v <= 2320)
+row("Audio callback, every channel busy", "BM_AudioCallbackFull", lambda b: ms(b) * 1000, "µs",
+    "≤ 2 320 µs", lambda v: v <= 2320)
 row("Record file write: Scores.xml (new best)", "BM_ScoresXmlSave/real_time", lambda b: ms(b) * 1000, "µs")
 row("Record file write: Upgrades.xml (garage change)", "BM_UpgradesXmlSave/real_time", lambda b: ms(b) * 1000, "µs")
 row("One preference write (durable)", "BM_PrefsSetInt", lambda b: ms(b) * 1000, "µs")

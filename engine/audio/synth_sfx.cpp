@@ -70,10 +70,10 @@ SynthClip makeEngineClip() {
         const float pulse = 0.72f + 0.28f * sine.at(sub);
         const float tone = buzz.at(phase) * pulse;
         const float rumble = intake2.lowPass(intake.lowPass(noise.white(), intakeA), intakeA) * 2.0f;
-        x[i] = (tone * 0.8f + rumble * 0.6f) * static_cast<float>((0.65 + 0.35 * rise) * std::exp(-t / 0.4));
+        x[i] = (tone * 0.8f + rumble * 0.6f) * static_cast<float>((0.65 + 0.35 * rise) * std::exp(-t / 0.3));
     }
     fadeEdges(x, 0.03, 0.25);
-    return mono(x, 0.45f);
+    return mono(x, 0.35f);
 }
 
 SynthClip makeBrakeClip() {
