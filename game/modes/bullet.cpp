@@ -6,6 +6,8 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/registry.h"
 #include "engine/scene/world.h"
+#include "engine/storage/prefs.h"
+#include "game/progress/pref_keys.h"
 #include "game/race/scores.h"
 
 #include <algorithm>
@@ -57,6 +59,8 @@ void Bullet::SpawnExplosion(const engine::Vec3& position) {
     if (!soundFXClip.empty()) {
         auto* source = boom->addComponent<engine::AudioSource>();
         source->clip = soundFXClip;
+        // An effect like the others: at the player's sound volume (0.9 when never set).
+        source->volume = engine::Prefs::getFloat(prefkeys::SoundVolume, 0.9f);
         source->play();
     }
     world().destroy(boom, explosionLife);

@@ -3,6 +3,8 @@
 #include "engine/audio/audio_source.h"
 #include "engine/physics/collider.h"
 #include "engine/scene/world.h"
+#include "engine/storage/prefs.h"
+#include "game/progress/pref_keys.h"
 
 namespace game {
 
@@ -20,7 +22,11 @@ void SpinningPickup::onTriggerEnter(engine::Collider& other) {
     if (triggered || !other.gameObject().compareTag("Player")) return;
     triggered = true;
     startCoroutine(Untriggered());
-    if (auto* sound = gameObject().getComponent<engine::AudioSource>()) sound->play();
+    if (auto* sound = gameObject().getComponent<engine::AudioSource>()) {
+        // The chime is an effect: it plays at the player's sound volume (0.9 when never set).
+        sound->setVolume(engine::Prefs::getFloat(prefkeys::SoundVolume, 0.9f));
+        sound->play();
+    }
     PickedUp();
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/scene/registry.h"
+#include "engine/storage/prefs.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -12,6 +13,7 @@
 #include "game/modes/bullet.h"
 #include "game/modes/tank_mode.h"
 #include "game/progress/player_money_component.h"
+#include "game/progress/pref_keys.h"
 #include "game/race/game_controller2.h"
 #include "game/race/scores.h"
 
@@ -82,8 +84,12 @@ TEST_F(FuelModeTest, GaugeShowsTheFuelLeftAndAPickupFillsItOncePerFiveSeconds) {
 
     engine::GameObject& barrel = *mode->barrel;
     const float before = barrel.transform().position().z;
+    engine::Prefs::setFloat(prefkeys::SoundVolume, 0.3f);
     driveInto(barrel);
     EXPECT_NEAR(gauge(*mode), 1.0f, 0.01f);
+    auto* chime = barrel.getComponent<engine::AudioSource>();
+    ASSERT_NE(chime, nullptr);
+    EXPECT_FLOAT_EQ(chime->volume, 0.3f) << "the chime plays at the player's sound volume";
     EXPECT_FALSE(lowColour(*mode)) << "a full tank";
     const float moved = barrel.transform().position().z - before;
     EXPECT_GE(moved, 400.0f);
