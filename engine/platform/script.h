@@ -12,6 +12,8 @@
 //                               move by DX, DY canvas points over S seconds, release
 //   key NAME / hold NAME S      press and release a key, or hold it for S seconds
 //   expect-scene NAME, expect-active PATH, expect-inactive PATH, expect-text PATH TEXT
+//                               (an object without a text of its own: its shown child's, as
+//                               in a localised pair)
 //   expect-pref KEY VALUE       VALUE `absent` for no key
 //   screenshot FILE             a PNG of the next presented frame
 //   autopilot on|off

@@ -334,6 +334,14 @@ ScriptPlayer::Result ScriptPlayer::expect(World& world, const ScriptStep& step) 
         GameObject* go = findObject(world, step.name, error);
         if (!go) return fail(error);
         Text* text = go->getComponent<Text>();
+        if (!text) {
+            // A localised pair holds its label twice, one child per language: the shown one.
+            for (Transform* child : go->transform().children())
+                if (Text* t = child->gameObject().getComponent<Text>(); t && child->gameObject().activeInHierarchy()) {
+                    text = t;
+                    break;
+                }
+        }
         if (!text) return fail(go->path() + " has no text label");
         if (!go->activeInHierarchy()) return fail(go->path() + " is not shown (its text is \"" + text->text + "\")");
         if (text->text == step.text) return Result::Next;

@@ -261,6 +261,11 @@ struct Builder {
                 if (!allowAbsolute) { loadError(file, p.objectPath, p.field, "absolute path \"" + p.path + "\" in a template"); fail(p); continue; }
                 Transform* t = sceneRoot->transform().find(p.path.substr(1));
                 target = t ? &t->gameObject() : nullptr;
+            } else if (p.path.rfind("./", 0) == 0) {
+                // From the object that holds the field: lets a generated widget point at its
+                // own children without knowing where it ends up in the tree.
+                Transform* t = p.owner ? p.owner->transform().find(p.path.substr(2)) : nullptr;
+                target = t ? &t->gameObject() : nullptr;
             } else {
                 Transform* t = (p.path == "." ? &ctx.root->transform() : ctx.root->transform().find(p.path));
                 target = t ? &t->gameObject() : nullptr;

@@ -9,7 +9,8 @@
 //                                      // active, position, rotation, scale, components added)
 //
 // Object references are paths of names relative to the template root ("Body/WheelFL"; "." is
-// the root itself; "" or null is no reference), or from the scene root with a leading '/'. A scene file is
+// the root itself; "" or null is no reference), from the object holding the field with a leading
+// "./" ("./Caption"), or from the scene root with a leading '/'. A scene file is
 //   { "render": { "ambientIntensity": 0.6, "fog": {...}, "skybox": "Skyboxes/Day" },
 //     "objects": [ ... ] }
 // Any unknown component type, unknown key, wrong value type or unresolved path is a load

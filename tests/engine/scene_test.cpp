@@ -91,7 +91,7 @@ const char* kTreeJson = R"({
                     "otherProbe": "Body", "list": [".", "Body"] } ],
   "children": [
     { "name": "Body", "position": [0, 1, 0],
-      "components": [ { "type": "Probe", "label": "body" } ],
+      "components": [ { "type": "Probe", "label": "body", "other": "./Wheel" } ],
       "children": [ { "name": "Wheel", "position": [1, 0, 2] } ] }
   ]
 })";
@@ -295,6 +295,9 @@ TEST_F(SceneTest, InstantiationRepointsReferencesIntoTheCopy) {
         EXPECT_EQ(root->list[0].get(), copy);
         EXPECT_EQ(root->list[1].get(), &copy->transform().find("Body")->gameObject());
         EXPECT_EQ(root->label, "root");
+        // "./" starts at the object that holds the field.
+        EXPECT_EQ(copy->transform().find("Body")->gameObject().getComponent<Probe>()->other.get(),
+                  &copy->transform().find("Body/Wheel")->gameObject());
     }
     // World pose: the wheel sits at (1, 1, 2) in the car, turned 90° for b (+z turns to +x).
     Vec3 wheelB = b->transform().find("Body/Wheel")->position();

@@ -156,6 +156,8 @@ const std::string kFlowScene = R"({"objects": [
     {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
         {"name": "Label", "components": [{"type": "RectTransform", "anchoredPosition": [0, 300], "sizeDelta": [600, 60]},
                                          {"type": "Text", "text": "ready"}]},
+        {"name": "Pair", "children": [{"name": "En", "active": false, "components": [{"type": "Text", "text": "Hello"}]},
+                                      {"name": "Ru", "components": [{"type": "Text", "text": "Привет"}]}]},
         )" + button("Behind", 100, 450, R"("method": "OnBtnBehind")") + R"(,
         )" + button("Open", 100, 100, R"("method": "OnBtnOpen")") + R"(,
         )" + button("Locked", 880, 450, R"("method": "OnBtnLocked", "interactable": false)") + R"(,
@@ -196,6 +198,8 @@ TEST_F(ScriptFlowTest, PlaysTheScreenThroughTheRealInputPath) {
             expect-scene flow
             expect-inactive Panel
             expect-text Label ready
+            # a label held twice, once per language: the shown one
+            expect-text Pair Привет
             press OnBtnBehind
             expect-text Canvas/Label "behind 1"
             press OnBtnOpen
