@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the application's service objects: assets/Services/AppServices.json (the ad manager
-with the build's ad settings and the game's own ad network, and the analytics reporter; every
+with the build's ad settings and the game's own ad network, the analytics reporter and the
+language holder; every
 scene the game can start in holds an instance of it) and assets/Services/AdScreen.json (the
 full-screen house ad).
 
@@ -58,6 +59,8 @@ def app_services():
          "closeAfterSeconds": 3, "rewardSeconds": 15, "rewardAmount": 1000, "seed": 0,
          "screenTemplate": "Services/AdScreen", "rewardedPlacements": ["rewardedVideo"], "creatives": CREATIVES},
         {"type": "Analytics2"},
+        # The language of the whole application; the stored choice, or the system's on a first start.
+        {"type": "Localizator"},
     ])
 
 

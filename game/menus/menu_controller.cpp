@@ -9,6 +9,7 @@
 #include "engine/storage/prefs.h"
 #include "engine/ui/slider.h"
 #include "game/garage/garage_controller2.h"
+#include "game/localisation/localizator.h"
 #include "game/menus/click.h"
 #include "game/menus/gui_menu_controller.h"
 #include "game/menus/panel.h"
@@ -39,10 +40,10 @@ void setVolumes(std::vector<MenuController::Source>& sources, float v) {
 
 // The language holder lives across scenes and is not part of this one; without it the
 // language stays as it is.
-void tellLanguageHolder(const char* method) {
-    engine::GameObject* holder = engine::world().find("Localizator");
-    if (!holder || !holder->sendMessage(method, {}, engine::SendOptions::DontRequireReceiver))
-        engine::log::info("MENU", std::string("no language holder for ") + method);
+Localizator* languageHolder(const char* what) {
+    Localizator* holder = Localizator::Instance.get();
+    if (!holder) engine::log::info("MENU", std::string("no language holder for ") + what);
+    return holder;
 }
 
 } // namespace
@@ -98,14 +99,14 @@ void MenuController::OnBtnOptions() {
 
 void MenuController::OnBtnBack() {
     OnBtnOptions();
-    tellLanguageHolder("SaveLang");
+    if (Localizator* l = languageHolder("SaveLang")) l->SaveLang();
     engine::Prefs::setFloat(prefkeys::SoundVolume, soundVolume);
     engine::Prefs::setFloat(prefkeys::MusicVolume, musicVolume);
 }
 
 void MenuController::OnBtnLang() {
     menus::playClick(soundPlayer);
-    tellLanguageHolder("ChangeLang");
+    if (Localizator* l = languageHolder("ChangeLang")) l->ChangeLang();
 }
 
 void MenuController::OnBtnRate() {

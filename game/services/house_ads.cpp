@@ -6,6 +6,7 @@
 #include "engine/scene/world.h"
 #include "engine/storage/files.h"
 #include "engine/storage/prefs.h"
+#include "game/localisation/localizator.h"
 #include "game/progress/pref_keys.h"
 
 #include <algorithm>
@@ -97,7 +98,7 @@ bool HouseAdStage::Show(bool rewarded, std::function<void(const AdOutcome&)> don
     const HouseAdCreative creative = settings_.creatives[nextCreative_++ % settings_.creatives.size()];
     AdScreen::Setup setup;
     setup.rewarded = rewarded;
-    setup.russian = engine::Prefs::getString(prefkeys::Localization, "En") == "Ru";
+    setup.russian = Localizator::Current() == Lang::Ru;
     setup.closeAfterSeconds = settings_.closeAfterSeconds;
     setup.rewardSeconds = settings_.rewardSeconds;
     setup.rewardAmount = settings_.rewardAmount;
