@@ -119,6 +119,7 @@ FONT_TITLE = 50
 FONT_BUTTON = 34
 FONT_BODY = 30
 FONT_SMALL = 24
+FONT_DIALOG_TITLE = 38   # one line of a longer Russian question in a 600-wide box
 
 # A thumb needs this much on the short side of a button; nothing important comes nearer an
 # edge than this share of the screen (notches, rounded corners).
@@ -150,7 +151,34 @@ def stretch():
             "anchoredPosition": [0, 0], "sizeDelta": [0, 0]}
 
 
+class Localised(str):
+    """A text from a scene's TextTable: the English text, carrying its Russian. A widget showing
+    one becomes a localised pair (see obj)."""
+
+    def __new__(cls, en, ru, key):
+        s = super().__new__(cls, en)
+        s.ru = ru
+        s.key = key
+        return s
+
+
+def _localised_pair(components, children):
+    """The components and children of an object whose Text shows a Localised text: the object
+    keeps its other components and gets a Localization, and the text moves into two children
+    filling its box, "En" and "Ru", of which the game shows the one of the current language."""
+    text_ = next(c for c in components if c.get("type") == "Text" and isinstance(c.get("text"), Localised))
+    rest = [c for c in components if c is not text_]
+    en = dict(text_, text=str(text_["text"]))
+    ru = dict(text_, text=text_["text"].ru)
+    pair = {"type": "Localization", "en": "./En", "ru": "./Ru"}
+    members = [obj("En", [stretch(), en]), obj("Ru", [stretch(), ru], active=False)]
+    return rest + [pair], members + list(children)
+
+
 def obj(name, components=(), children=(), active=True, tag=None, **transform):
+    components, children = list(components), list(children)
+    if any(c.get("type") == "Text" and isinstance(c.get("text"), Localised) for c in components):
+        components, children = _localised_pair(components, children)
     o = {"name": name}
     if tag:
         o["tag"] = tag
@@ -203,7 +231,7 @@ def dialog(name, size, title, body, buttons, active=False, extra=()):
     """A modal dialog: a full-screen dim that swallows presses (it is a button without a
     handler), a centred box with a title, a body text and a row of buttons along its foot.
     `extra` widgets are direct children of the dialog, drawn over the box."""
-    box_children = [label("Title", TC, (0, -22), (size[0] - 40, 64), title, FONT_TITLE, YELLOW, bold=True,
+    box_children = [label("Title", TC, (0, -22), (size[0] - 40, 64), title, FONT_DIALOG_TITLE, YELLOW, bold=True,
                           pivot=(0.5, 1))]
     if body is not None:
         box_children.append(label("Body", MC, (0, 16), (size[0] - 60, size[1] - 230), body, FONT_BODY))
@@ -230,8 +258,9 @@ def dialog_buttons(specs, width=260, gap=30, target="/MAIN"):
 
 class TextTable:
     """One scene's visible texts, key -> {"en": ..., "ru": ...}, from tools/text/<scene>.json.
-    `t(key)` gives the English text the scene is written with; an unknown key is an error, so a
-    screen never shows a text that has no Russian beside it."""
+    `t(key)` gives the English text carrying its Russian (a Localised), which every widget
+    builder here turns into a localised pair; `t(key, "ru")` is the plain Russian text. An
+    unknown key is an error, so a screen never shows a text that has no Russian beside it."""
 
     def __init__(self, scene):
         path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "text", scene + ".json")
@@ -244,7 +273,8 @@ class TextTable:
     def __call__(self, key, lang="en"):
         if key not in self.table:
             raise KeyError("no text %r in the table" % key)
-        return self.table[key][lang]
+        entry = self.table[key]
+        return Localised(entry["en"], entry["ru"], key) if lang == "en" else entry[lang]
 
 
 def dump(o):
@@ -299,7 +329,7 @@ def check_layout(canvas_node, widths=CANVAS_WIDTHS, height=CANVAS_HEIGHT):
                 w, h = box[2] - box[0], box[3] - box[1]
                 if min(w, h) < MIN_BUTTON - 1e-6:
                     faults.append("%s: button %gx%g is under %d" % (here, w, h, MIN_BUTTON))
-            shows = (button_ is not None or "Text" in comps) and not full
+            shows = (button_ is not None or "Text" in comps or "Localization" in comps) and not full
             if shows and (box[0] < mx - 1e-6 or box[1] < my - 1e-6 or box[2] > width - mx + 1e-6
                           or box[3] > height - my + 1e-6):
                 faults.append("%s: within %d%% of an edge at %dx%d" % (here, EDGE_MARGIN * 100, width, height))

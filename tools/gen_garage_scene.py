@@ -166,7 +166,7 @@ def lock_icon(t):
     ], active=False)
 
 
-def bottom_row(name, entries, t, active=True, width=200, gap=12):
+def bottom_row(name, entries, t, active=True, width=220, gap=12):
     """A row of buttons centred along the foot of the screen: entries are (name, key, method, colour)."""
     n = len(entries)
     x0 = -(n - 1) * (width + gap) / 2

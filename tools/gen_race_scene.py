@@ -15,7 +15,7 @@ import random
 import sys
 
 from gen_common import (app_services, ACCENT, BACKDROP, BC, BL, BR, BUTTON, DIM, GREEN, MC, ML, MR, PANEL, TC, TL, TR,
-                        WHITE, YELLOW, button, dump, image, label, obj, rect, run, stretch, text)
+                        WHITE, YELLOW, TextTable, button, dump, image, label, obj, rect, run, stretch, text)
 from pngwrite import rgba_png
 
 CAR_TEMPLATES = ["Hatch", "Compact", "Sedan", "Coupe", "Jeep", "Roadster", "Super",
@@ -23,24 +23,27 @@ CAR_TEMPLATES = ["Hatch", "Compact", "Sedan", "Coupe", "Jeep", "Roadster", "Supe
 MODE_TEMPLATES = ["Tutorial", "FreeRide", "Rain", "Night", "Arcade", "Tank", "Retro"]
 LEVEL_TEMPLATES = ["City", "Sport"]
 
+# Every visible text, with its Russian: tools/text/universal4.json.
+T = TextTable("universal4")
+
 # --- HUD -------------------------------------------------------------------------------------
 
 def game_gui():
     # Dark backdrops keep the read-outs legible over bright buildings and sky.
     return obj("Game", [stretch()], [
         obj("ScoreBack", [rect(TL, (20, -14), (330, 98), (0, 1)), image(BACKDROP)]),
-        label("ScoreCaption", TL, (34, -18), (300, 30), "SCORE", 22, YELLOW, "MiddleLeft", pivot=(0, 1)),
+        label("ScoreCaption", TL, (34, -18), (300, 30), T("score"), 22, YELLOW, "MiddleLeft", pivot=(0, 1)),
         label("Score", TL, (34, -44), (310, 60), "0", 50, YELLOW, "MiddleLeft", True, pivot=(0, 1)),
         obj("DistanceBack", [rect(TC, (0, -14), (300, 98), (0.5, 1)), image(BACKDROP)]),
-        label("DistanceCaption", TC, (0, -18), (280, 30), "DISTANCE", 22, WHITE, pivot=(0.5, 1)),
+        label("DistanceCaption", TC, (0, -18), (280, 30), T("distance"), 22, WHITE, pivot=(0.5, 1)),
         # The number grows to the left of the centre line, the unit sits just right of it.
         label("Distance", TC, (44, -44), (260, 60), "0", 46, WHITE, "MiddleRight", True, pivot=(1, 1)),
-        label("DistanceUnit", TC, (52, -56), (60, 44), "m", 28, WHITE, "MiddleLeft", pivot=(0, 1)),
-        obj("HighSpeedLabel", [rect(TL, (34, -126), (330, 30), (0, 1)), text("HIGH SPEED", 22, GREEN, "MiddleLeft", True)],
+        label("DistanceUnit", TC, (52, -56), (60, 44), T("unit_m"), 28, WHITE, "MiddleLeft", pivot=(0, 1)),
+        obj("HighSpeedLabel", [rect(TL, (34, -126), (330, 30), (0, 1)), text(T("high_speed"), 22, GREEN, "MiddleLeft", True)],
             active=False),
         obj("HighSpeed", [rect(TL, (34, -154), (200, 44), (0, 1)), text("0.0", 36, GREEN, "MiddleLeft", True)],
             active=False),
-        obj("OpposingLaneLabel", [rect(TR, (-28, -140), (360, 30), (1, 1)), text("OPPOSITE LANE", 22, GREEN, "MiddleRight", True)],
+        obj("OpposingLaneLabel", [rect(TR, (-28, -140), (360, 30), (1, 1)), text(T("opposite_lane"), 22, GREEN, "MiddleRight", True)],
             active=False),
         obj("OpposingLane", [rect(TR, (-28, -168), (200, 44), (1, 1)), text("0.0", 36, GREEN, "MiddleRight", True)],
             active=False),
@@ -48,10 +51,10 @@ def game_gui():
         # car and the lane ahead of it.
         obj("SpeedBack", [rect(BL, (20, 244), (230, 124), (0, 0)), image(BACKDROP)]),
         label("Speed", BL, (20, 278), (230, 84), "0", 72, WHITE, bold=True, pivot=(0, 0)),
-        label("SpeedUnit", BL, (20, 250), (230, 30), "km/h", 24, WHITE, pivot=(0, 0)),
+        label("SpeedUnit", BL, (20, 250), (230, 30), T("unit_kmh"), 24, WHITE, pivot=(0, 0)),
         # Lives, beside the score, for the cars that have more than one.
         obj("Lives", [rect(TL, (362, -14), (128, 98), (0, 1)), image(BACKDROP)], [
-            label("Caption", TC, (0, -4), (120, 30), "LIVES", 22, WHITE, pivot=(0.5, 1)),
+            label("Caption", TC, (0, -4), (120, 30), T("lives"), 22, WHITE, pivot=(0.5, 1)),
             label("Count", TC, (0, -30), (120, 60), "\u2665 2", 44, "#ff5a4a", bold=True, pivot=(0.5, 1)),
         ], active=False),
     ])
@@ -61,12 +64,12 @@ def controls_gui():
     # Pedals sit under the right thumb for both control types; the left thumb tilts or steers.
     return obj("Controls", [stretch()], [
         obj("Pedals", [stretch()], [
-            button("Throttle", BR, (-24, 24), (150, 210), "GAS", 28, color="#2f8f46cc", pivot=(1, 0)),
-            button("Brake", BR, (-188, 24), (150, 150), "BRAKE", 26, color="#a8342acc", pivot=(1, 0)),
+            button("Throttle", BR, (-24, 24), (150, 210), T("gas"), 28, color="#2f8f46cc", pivot=(1, 0)),
+            button("Brake", BR, (-188, 24), (150, 150), T("brake"), 26, color="#a8342acc", pivot=(1, 0)),
         ]),
         obj("TiltControls", [stretch()], [
             # Shown by the HUD only while tilt steering is on and the device has a sensor.
-            obj("TiltHint", [rect(BL, (40, 40), (300, 40), (0, 0)), text("tilt to steer", 24, "#ffffffa0", "MiddleLeft")],
+            obj("TiltHint", [rect(BL, (40, 40), (300, 40), (0, 0)), text(T("tilt_hint"), 24, "#ffffffa0", "MiddleLeft")],
                 active=False),
         ]),
         obj("ButtonControls", [stretch()], [
@@ -82,8 +85,8 @@ def controls_gui():
 
 def top_buttons():
     return obj("TopButtons", [stretch()], [
-        button("BtnPause", TR, (-24, -20), (104, 104), "II", 44, "OnBtnPause", pivot=(1, 1)),
-        button("BtnCamera", TR, (-144, -20), (104, 104), "CAM", 28, "OnBtnCamera", pivot=(1, 1)),
+        button("BtnPause", TR, (-24, -20), (104, 104), "\u275a\u275a", 44, "OnBtnPause", pivot=(1, 1)),
+        button("BtnCamera", TR, (-144, -20), (104, 104), T("camera"), 28, "OnBtnCamera", pivot=(1, 1)),
     ])
 
 
@@ -96,20 +99,20 @@ def centre_panel(name, size, title, rows, active=False):
 
 def pause_gui():
     rows = [
-        button("BtnContinue", MC, (0, 50), (420, 96), "CONTINUE", 36, "OnBtnContinue", GREEN),
-        button("BtnRestart", MC, (0, -60), (420, 96), "RESTART", 36, "OnBtnRestart"),
-        button("BtnMenu", MC, (0, -170), (420, 96), "MENU", 36, "OnBtnMenu"),
+        button("BtnContinue", MC, (0, 50), (420, 96), T("continue"), 36, "OnBtnContinue", GREEN),
+        button("BtnRestart", MC, (0, -60), (420, 96), T("restart"), 36, "OnBtnRestart"),
+        button("BtnMenu", MC, (0, -170), (420, 96), T("menu"), 36, "OnBtnMenu"),
     ]
-    return centre_panel("Pause", (560, 520), "PAUSED", rows)
+    return centre_panel("Pause", (560, 520), T("paused"), rows)
 
 
 def lose_gui():
-    rows = [label("HeadTotal", TC, (90, -104), (200, 34), "RESULT", 24, "#c0c8d4", pivot=(0.5, 1)),
-            label("HeadCash", TC, (280, -104), (180, 34), "CASH", 24, "#c0c8d4", pivot=(0.5, 1))]
-    lines = [("Score", "YourScores", None), ("Distance, m", "TotalDistance", "CashDistance"),
-             ("High speed, s", "TotalHighSpeed", "CashHighSpeed"),
-             ("Opposite lane, s", "TotalOpposingLane", "CashOpposingLane"),
-             ("Close passes", "TotalOvertakes", "CashOvertakes")]
+    rows = [label("HeadTotal", TC, (90, -104), (200, 34), T("result"), 24, "#c0c8d4", pivot=(0.5, 1)),
+            label("HeadCash", TC, (280, -104), (180, 34), T("cash"), 24, "#c0c8d4", pivot=(0.5, 1))]
+    lines = [(T("line_score"), "YourScores", None), (T("line_distance"), "TotalDistance", "CashDistance"),
+             (T("line_high_speed"), "TotalHighSpeed", "CashHighSpeed"),
+             (T("line_opposite"), "TotalOpposingLane", "CashOpposingLane"),
+             (T("line_close"), "TotalOvertakes", "CashOvertakes")]
     y = -146
     for caption, total, cash in lines:
         rows.append(label(total + "Caption", TC, (-210, y), (300, 44), caption, 30, WHITE, "MiddleLeft", pivot=(0.5, 1)))
@@ -117,13 +120,13 @@ def lose_gui():
         if cash:
             rows.append(label(cash, TC, (280, y), (180, 44), "0", 32, YELLOW, pivot=(0.5, 1)))
         y -= 50
-    rows.append(label("YourCashCaption", TC, (-210, y - 10), (300, 50), "Earned", 34, YELLOW, "MiddleLeft", True, pivot=(0.5, 1)))
+    rows.append(label("YourCashCaption", TC, (-210, y - 10), (300, 50), T("earned"), 34, YELLOW, "MiddleLeft", True, pivot=(0.5, 1)))
     rows.append(label("YourCash", TC, (280, y - 10), (180, 50), "0", 38, YELLOW, bold=True, pivot=(0.5, 1)))
     rows.append(obj("HighscoreLabel", [rect(TR, (-24, -30), (220, 44), (1, 1)), image(ACCENT)],
-                    [label("Caption", MC, (0, 0), (220, 44), "NEW BEST!", 28, WHITE, bold=True)], active=False))
-    rows.append(button("BtnRestart", BC, (-150, 28), (280, 90), "RESTART", 34, "OnBtnRestart", GREEN, (0.5, 0)))
-    rows.append(button("BtnMenu", BC, (150, 28), (280, 90), "GARAGE", 34, "OnBtnMenu", pivot=(0.5, 0)))
-    return centre_panel("PlayerLose", (820, 640), "RUN OVER", rows)
+                    [label("Caption", MC, (0, 0), (220, 44), T("new_best"), 28, WHITE, bold=True)], active=False))
+    rows.append(button("BtnRestart", BC, (-150, 28), (280, 90), T("restart"), 34, "OnBtnRestart", GREEN, (0.5, 0)))
+    rows.append(button("BtnMenu", BC, (150, 28), (280, 90), T("garage"), 34, "OnBtnMenu", pivot=(0.5, 0)))
+    return centre_panel("PlayerLose", (820, 640), T("run_over"), rows)
 
 
 def canvas():
@@ -137,7 +140,7 @@ def canvas():
         pause_gui(),
         lose_gui(),
         obj("Loading", [stretch(), image("#0d1117ff")],
-            [label("Text", MC, (0, 0), (600, 80), "LOADING...", 48, WHITE, bold=True)], active=False),
+            [label("Text", MC, (0, 0), (600, 80), T("loading"), 48, WHITE, bold=True)], active=False),
     ])
 
 

@@ -57,6 +57,7 @@ class Texts(unittest.TestCase):
             g.__file__ = os.path.join(self.table({"ok": {"en": "Buy", "ru": "Купить"}}), "gen_common.py")
             t = g.TextTable("s")
             self.assertEqual(t("ok"), "Buy")
+            self.assertEqual(t("ok").ru, "Купить")
             self.assertEqual(t("ok", "ru"), "Купить")
             with self.assertRaises(KeyError):
                 t("missing")
@@ -65,6 +66,29 @@ class Texts(unittest.TestCase):
                 g.TextTable("s")
         finally:
             g.__file__ = here
+
+
+class Pairs(unittest.TestCase):
+    def test_a_table_text_becomes_a_pair_and_a_plain_one_stays(self):
+        word = g.Localised("Buy", "Купить", "buy")
+        b = g.button("BtnBuy", g.MC, (0, 0), (300, 96), word, 30, "OnBtnBuy")
+        caption = b["children"][0]
+        self.assertEqual(caption["name"], "Caption")
+        types = [c["type"] for c in caption["components"]]
+        self.assertEqual(types, ["RectTransform", "Localization"])
+        self.assertEqual(caption["components"][1], {"type": "Localization", "en": "./En", "ru": "./Ru"})
+        en, ru = caption["children"]
+        self.assertEqual((en["name"], en["components"][1]["text"]), ("En", "Buy"))
+        self.assertEqual((ru["name"], ru["components"][1]["text"], ru["active"]), ("Ru", "Купить", False))
+        self.assertEqual(en["components"][1]["fontSize"], 30)
+        # Numbers and other texts a screen's code fills in are plain labels.
+        plain = g.label("Price", g.MC, (0, 0), (200, 40), "12 500", 30)
+        self.assertEqual([c["type"] for c in plain["components"]], ["RectTransform", "Text"])
+        self.assertNotIn("children", plain)
+
+    def test_a_pair_near_an_edge_is_still_a_fault(self):
+        near = g.label("Edge", g.ML, (20, 0), (200, 40), g.Localised("Hi", "Привет", "hi"), 24, pivot=(0, 0.5))
+        self.assertEqual(len(g.check_layout(canvas(near), widths=(1280,))), 1)
 
 
 if __name__ == "__main__":
