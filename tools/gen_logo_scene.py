@@ -16,6 +16,7 @@ from pngwrite import rgba_png
 
 SCENE = "logo"
 NEXT_SCENE = "garage2"
+VERSION_CODE = 1   # this build's version code: raise it with every release
 BACKGROUND = "#0d1117ff"
 
 
@@ -68,6 +69,7 @@ def scene(t):
         "render": {"ambientIntensity": 0.6},
         "objects": [
             app_services(),
+            obj("Patches", [{"type": "Patches", "newVersionCode": VERSION_CODE}]),
             obj("Camera", [{"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 100}],
                 tag="MainCamera", position=[0, 1, -10]),
             obj("Canvas", [{"type": "Canvas", "matchWidthOrHeight": 1}, stretch()], [

@@ -13,6 +13,7 @@
 #include "game/menus/menu_controller.h"
 #include "game/menus/more_games_gui.h"
 #include "game/garage/garage_controller2.h"
+#include "game/progress/patches_component.h"
 #include "game/progress/player_money.h"
 #include "engine/core/local_time.h"
 #include "game/progress/pref_keys.h"
@@ -288,6 +289,19 @@ TEST_F(LogoTest, ABrokenImageOrAMissingNextSceneStillReachesTheMenu) {
     runUntilLeft();
     EXPECT_EQ(world_->activeSceneName(), "garage2");
     EXPECT_TRUE(log.contains("no_such_scene"));
+}
+
+TEST_F(MenuSceneTest, EveryStartThroughTheLogoRecordsThisBuildsVersionCode) {
+    engine::resources::setRoot(savedRoot_);
+    engine::Prefs::setInt(prefkeys::VersionCode, 0);
+    for (int run = 0; run < 2; ++run) {
+        load("logo");
+        auto* patches = world_->find("Patches")->getComponent<PatchesComponent>();
+        ASSERT_TRUE(patches);
+        EXPECT_GT(patches->newVersionCode, 0);
+        EXPECT_EQ(patches->oldVersionCode, run == 0 ? 0 : patches->newVersionCode);
+        EXPECT_EQ(engine::Prefs::getInt(prefkeys::VersionCode), patches->newVersionCode);
+    }
 }
 
 TEST_F(MenuSceneTest, TipsShowOneChildAtRandomAndNothingWithoutChildren) {
