@@ -5,7 +5,6 @@
 #include "engine/scene/world.h"
 #include "engine/ui/image.h"
 #include "game/race/input_controller.h"
-#include "game/race/player_car.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +13,8 @@ namespace game {
 
 namespace {
 constexpr float kLanes[4] = {-4.35f, -1.45f, 1.45f, 4.35f};  // the lanes' centres, as the markings show them
-constexpr float kSight = 160.0f;       // traffic further ahead is lost in the haze
+constexpr float kRoadEdge = 5.8f;      // the edge lines, as painted
+constexpr float kClearSight = 400.0f;  // without fog: as far as the eye goes
 constexpr float kRearView = 40.0f;     // what the chase view shows behind
 constexpr float kHorizon = 6.0f;       // seconds of the road worth thinking through
 constexpr float kStep = 0.1f;          // seconds per step of that thought
@@ -274,7 +274,7 @@ void Autopilot::see(engine::World& world, float dt) {
         Car c{0, 0, 0, 0.95f, 2.3f};
         if (!footprint(*t, c.halfWidth, c.halfLength)) continue;
         const engine::Vec3 p = t->transform().position();
-        if (p.z < self_.z - kRearView || p.z > self_.z + kSight) continue;
+        if (p.z < self_.z - kRearView || p.z > self_.z + sight_) continue;
         c.x = p.x, c.z = p.z;
         // It faces away from where it drives: facing −z it drives the player's way.
         c.vz = t->transform().forward().z < 0 ? kGuessSpeed : -kGuessSpeed;
@@ -325,7 +325,7 @@ void Autopilot::plan(float dt) {
     if (crate_ && !(fireButton_ && fireButton_->getComponent<engine::Image>() &&
                     fireButton_->getComponent<engine::Image>()->enabled())) {
         const engine::Vec3 c = crate_->transform().position();
-        wantCrate = c.z > self_.z && c.z < self_.z + kSight;
+        wantCrate = c.z > self_.z && c.z < self_.z + sight_;
         crateX = c.x;
     }
     auto offLane = [&](float x) {
@@ -434,9 +434,12 @@ void Autopilot::drive(engine::World& world) {
     self_.x = p.x, self_.z = p.z, self_.speed = speed;
     learn(dt, dx, dv);
 
-    // What the road looks like from the driver's seat: the car's reach across it and its size.
-    if (const PlayerCar* car = player->getComponent<PlayerCar>()) maxPos_ = car->maxPos;
+    // What the road looks like from the driver's seat: its own size, the edge lines it keeps
+    // inside, and how far it sees before the haze swallows the cars (not the car's own numbers).
     footprint(*player, self_.halfWidth, self_.halfLength);
+    maxPos_ = std::max(kRoadEdge - self_.halfWidth, 0.0f);
+    const engine::FogData& fog = world.renderSettings().fog;
+    sight_ = fog.enabled ? fog.end : kClearSight;
     see(world, dt);
     plan(dt);
     fireIfLined(world, in);

@@ -88,7 +88,8 @@ private:
     Self self_;
     bool fresh_ = true;          // no frame of this car seen yet
     long long lastFrame_ = -1;
-    float maxPos_ = 3;           // how far across the road the car can go
+    float maxPos_ = 3;           // how far across the road the car can go, from the edge lines
+    float sight_ = 150;          // how far ahead cars show through the haze
     // How much of each lane's traffic comes towards the car, 0..1, from what passed lately.
     std::array<float, 4> oncoming_{};
     std::array<float, 4> load_{};    // oncoming cars in view in each lane, lately

@@ -23,12 +23,13 @@
 #include <filesystem>
 #include <memory>
 #include <regex>
+#include <tuple>
 #include <string>
 
 namespace game {
 namespace {
 
-class AutopilotDrive : public ::testing::TestWithParam<int> {
+class AutopilotDrive : public ::testing::TestWithParam<std::tuple<int, int>> {
 protected:
     std::string dir;
     void SetUp() override {
@@ -46,11 +47,13 @@ protected:
     }
 };
 
+// Every car in every direction: a minute with all traffic going its way (nothing it cannot
+// keep clear of), half a minute each with oncoming traffic on one half or on both.
 TEST_P(AutopilotDrive, EveryCarDrivesThroughTraffic) {
-    const int carIndex = GetParam();
+    const auto [carIndex, direction] = GetParam();
     engine::Random::seed(uint64_t(carIndex) + 1);  // the same traffic every run
     engine::Prefs::setInt(prefkeys::GameMode, 1);
-    engine::Prefs::setInt(prefkeys::GameDirection, 0);
+    engine::Prefs::setInt(prefkeys::GameDirection, direction);
     engine::Prefs::setInt(prefkeys::SelectedCarIndex, carIndex);
     engine::World world;
     ASSERT_TRUE(world.loadSceneNow("universal4"));
@@ -63,7 +66,8 @@ TEST_P(AutopilotDrive, EveryCarDrivesThroughTraffic) {
     Autopilot pilot;
     float topSpeed = 0;
     PlayerCar* car = nullptr;
-    for (int frame = 0; frame < 60 * 60 && !game->isGameOver; ++frame) {
+    const int seconds = direction == 0 ? 60 : 30;
+    for (int frame = 0; frame < 60 * seconds && !game->isGameOver; ++frame) {
         pilot.drive(world);
         world.frame(1.0f / 60);
         if (!car)
@@ -71,16 +75,17 @@ TEST_P(AutopilotDrive, EveryCarDrivesThroughTraffic) {
         if (car) topSpeed = std::max(topSpeed, car->GetCurrentSpeed());
     }
     ASSERT_TRUE(car) << game->carPrefabName[size_t(carIndex)];
-    EXPECT_GT(topSpeed, 60) << "km/h";
-    EXPECT_GT(car->GetTotalDistance(), 150) << "metres";
-    EXPECT_FALSE(game->isGameOver) << "all traffic drives its way: nothing it cannot keep clear of";
+    EXPECT_GT(topSpeed, direction == 0 ? 60 : 30) << "km/h";
+    EXPECT_GT(car->GetTotalDistance(), direction == 0 ? 150 : 100) << "metres";
     auto* gui = main->getComponent<GUIController>();
+    if (direction == 0) EXPECT_FALSE(game->isGameOver) << "all traffic drives its way: nothing it cannot keep clear of";
+    else if (game->isGameOver) EXPECT_TRUE(gui && gui->playerLoseGUI->activeSelf()) << "a run lost to traffic ends on its panel";
     ASSERT_TRUE(gui && gui->speedometr);
     EXPECT_FALSE(gui->speedometr->text.empty());
     world.loadSceneNow("fixture");  // leaving the race ends its sequences and objects cleanly
 }
 
-INSTANTIATE_TEST_SUITE_P(Race, AutopilotDrive, ::testing::Range(0, 12));
+INSTANTIATE_TEST_SUITE_P(Race, AutopilotDrive, ::testing::Combine(::testing::Range(0, 12), ::testing::Range(0, 4)));
 
 // In the tank mode it drives through the supply crates and fires the loaded shell at the
 // traffic in its lane, as a player would with the fire button.
