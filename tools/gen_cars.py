@@ -28,6 +28,7 @@ CLIP_CRASH = "Sounds/crash"
 CLIP_ENGINE = "Sounds/engine"
 CLIP_BRAKE = "Sounds/brake"
 BLOB_TEXTURE = "builtin:blob"
+CRASH_EFFECT = "Modes/CrashSparks"
 
 
 # The race modes light the scene brightly (ambient up to 1.5 plus the sun): paint is mixed darker
@@ -297,6 +298,7 @@ def car_template(c):
         "accelClip": CLIP_ENGINE,
         "cam2Distance": c["cam"][0],
         "cam2Height": c["cam"][1],
+        "crashEffect": CRASH_EFFECT,
     }
     return node(c["name"], tag="Player", components=[
         player,

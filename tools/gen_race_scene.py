@@ -135,6 +135,9 @@ def canvas():
         controls_gui(),
         top_buttons(),
         obj("BrokenGlass", [stretch(), image("#ffffffff", "Sprites/BrokenGlass")], active=False),
+        # The impact's white flash: it fades out and hides itself; presses go through it.
+        obj("CrashFlash", [stretch(), dict(image("#ffffffd8"), raycastTarget=False),
+                           {"type": "ScreenFlash", "duration": 0.35, "startAlpha": 0.85}], active=False),
         obj("Message", [rect(MC, (0, 140), (760, 90)), image(PANEL)],
             [label("Text", MC, (0, 0), (740, 80), "", 36)], active=False),
         pause_gui(),
@@ -176,6 +179,7 @@ def gui_controller():
         "cashOpposingLane": lose + "CashOpposingLane",
         "cashOvertakes": lose + "CashOvertakes",
         "brokenGlass": c + "BrokenGlass",
+        "crashFlash": c + "CrashFlash",
         "tiltHint": c + "Controls/TiltControls/TiltHint",
         "lives": g + "Lives",
         "livesCount": g + "Lives/Count",

@@ -1,11 +1,14 @@
 #include "game/race/camera_control.h"
 
 #include "engine/scene/registry.h"
+#include "engine/scene/world.h"
 #include "engine/storage/prefs.h"
 #include "game/progress/pref_keys.h"
 #include "game/race/cam_fix_to.h"
 #include "game/race/cam_smooth_follow.h"
 #include "game/race/follow_target.h"
+
+#include <cmath>
 
 namespace game {
 
@@ -26,7 +29,13 @@ void CameraControl::InitCamera() {
     SetCamera();
 }
 
+namespace {
+// The wreck view: up and to the side of the crash, behind it, looking down at it.
+const engine::Vec3 kWreckEye{5.5f, 7.5f, -9.0f};
+}
+
 void CameraControl::SetCamera() {
+    wreckView_ = false;
     auto enable = [this](int which) {
         if (cam0) cam0->setEnabled(which == 0);
         if (cam1) cam1->setEnabled(which == 1);
@@ -66,6 +75,46 @@ void CameraControl::SetTargetCam2(engine::Transform* target, float distance, flo
 
 void CameraControl::SetTargetCam2(engine::Transform* target) {
     if (cam2) cam2->target.reset(target);
+}
+
+void CameraControl::Shake(float amplitude, float seconds) {
+    shakeAmplitude_ = amplitude;
+    shakeSeconds_ = shakeLeft_ = seconds;
+}
+
+void CameraControl::ShowWreck(const engine::Vec3& point, float seconds) {
+    if (cam0) cam0->setEnabled(false);
+    if (cam1) cam1->setEnabled(false);
+    if (cam2) cam2->setEnabled(false);
+    wreckView_ = true;
+    wreckPoint_ = point;
+    wreckLeft_ = seconds;
+}
+
+void CameraControl::update() {
+    if (shakeOffset_ != engine::Vec3(0)) {
+        transform().setPosition(transform().position() - shakeOffset_);
+        shakeOffset_ = engine::Vec3(0);
+    }
+    if (wreckView_ && wreckLeft_ > 0) {
+        wreckLeft_ -= world().deltaTime();
+        if (wreckLeft_ <= 0) SetCamera();
+    }
+}
+
+void CameraControl::lateUpdate() {
+    // After the three views (they come before it on the rig).
+    if (wreckView_) {
+        transform().setPosition(wreckPoint_ + kWreckEye);
+        transform().lookAt(wreckPoint_ + engine::Vec3(0, 0.6f, 0));
+    }
+    if (shakeLeft_ > 0) {
+        shakeLeft_ = std::max(shakeLeft_ - world().deltaTime(), 0.0f);
+        const float a = shakeAmplitude_ * shakeLeft_ / std::max(shakeSeconds_, 1e-3f);
+        const float t = shakeLeft_ * 60.0f;
+        shakeOffset_ = transform().right() * (a * std::sin(t * 1.7f)) + transform().up() * (a * std::sin(t * 2.3f + 1.0f));
+        transform().setPosition(transform().position() + shakeOffset_);
+    }
 }
 
 void CameraControl::describe(engine::TypeBuilder<CameraControl>& t) {

@@ -35,7 +35,25 @@ public:
     void SetTargetCam2(engine::Transform* target, float distance, float height);
     void SetTargetCam2(engine::Transform* target);
 
+    // A short shake (an impact): an offset laid over the view's own placement after it and
+    // taken off again before the next frame, so no view drifts with it.
+    void Shake(float amplitude, float seconds);
+    // Cuts to a view of the crash from above and beside it, where no car passes through the
+    // camera, for `seconds` (0: until the next SetCamera()), then back to the chosen camera.
+    void ShowWreck(const engine::Vec3& point, float seconds);
+    bool ShowingWreck() const { return wreckView_; }
+
+    void update() override;
+    void lateUpdate() override;
+
     static void describe(engine::TypeBuilder<CameraControl>& t);
+
+private:
+    engine::Vec3 shakeOffset_{0};
+    float shakeLeft_ = 0, shakeSeconds_ = 0, shakeAmplitude_ = 0;
+    bool wreckView_ = false;
+    engine::Vec3 wreckPoint_{0};
+    float wreckLeft_ = 0;
 };
 
 } // namespace game

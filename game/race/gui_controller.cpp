@@ -36,6 +36,13 @@ void GUIController::update() {
     }
 }
 
+void GUIController::CrashFlash() {
+    if (engine::GameObject* flash = crashFlash.get()) {
+        flash->setActive(false);   // a second impact starts the flash again
+        flash->setActive(true);
+    }
+}
+
 void GUIController::ShowLives(int count) {
     if (!livesShown_ && count <= 1) return;
     livesShown_ = true;
@@ -128,6 +135,7 @@ void GUIController::describe(engine::TypeBuilder<GUIController>& t) {
      .field("floatingMessages", &GUIController::floatingMessages)
      .field("tiltHint", &GUIController::tiltHint)
      .field("lives", &GUIController::lives)
+     .field("crashFlash", &GUIController::crashFlash)
      .field("livesCount", &GUIController::livesCount)
      .method("InputType", &GUIController::InputType)
      .method("ShowSpeed", &GUIController::ShowSpeed)
@@ -137,7 +145,8 @@ void GUIController::describe(engine::TypeBuilder<GUIController>& t) {
      .method("Pause", &GUIController::Pause)
      .method("ShowFloatingMessage", &GUIController::ShowFloatingMessage)
      .method("ShowLoading", &GUIController::ShowLoading)
-     .method("ShowLives", &GUIController::ShowLives);
+     .method("ShowLives", &GUIController::ShowLives)
+     .method("CrashFlash", &GUIController::CrashFlash);
 }
 
 ENGINE_COMPONENT(GUIController)

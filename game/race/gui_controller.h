@@ -38,6 +38,7 @@ public:
     Panel brokenGlass;            // cracked-glass overlay after a crash
     Panel tiltHint;               // optional: "tilt to steer", shown only to a player who tilts
     Panel lives;                  // optional: the lives read-out, shown for cars with more than one
+    Panel crashFlash;             // optional: the white flash of an impact (it fades out by itself)
     Label livesCount;
     std::string floatingMessages; // template of a floating message (a label with FloatingMessages)
 
@@ -55,6 +56,7 @@ public:
     void ShowLoading();
     // Shows the lives left once a car starts with more than one; a one-life car shows none.
     void ShowLives(int count);
+    void CrashFlash();
 
     void update() override;
 

@@ -25,6 +25,10 @@ constexpr const char* kTag = "PLAYER";
 constexpr float kCrashColliderLift = 3.0f;
 constexpr float kBlinkStep = 0.2f;
 constexpr int kBlinkSteps = 10;
+// The impact: the camera shakes this far, this long.
+constexpr float kShakeAmplitude = 0.35f;
+constexpr float kShakeSeconds = 0.45f;
+constexpr float kHiddenSeconds = 1.0f;
 
 engine::Transform* findByName(engine::Transform& root, const std::string& name) {
     for (engine::Transform* c : root.children()) {
@@ -128,6 +132,9 @@ void PlayerCar::Controls() {
     inputHor = inputCtrl ? inputCtrl->SteerValue() : 0.0f;
     inputVer = inputCtrl ? inputCtrl->AccelValue() : 0.0f;
     inputBrake = inputCtrl ? inputCtrl->BrakeValue() : 0.0f;
+    // The wreck answers no controls; it skids to a stop.
+    const bool wrecked = crashed && lifeCount <= 0;
+    if (wrecked) inputHor = inputVer = inputBrake = 0;
 
     position.x = std::clamp(position.x + inputHor * carSpeedHor * dt, -maxPos, maxPos);
 
@@ -166,6 +173,7 @@ void PlayerCar::Controls() {
         setShown(stopLightsL, false);
         setShown(stopLightsR, false);
     }
+    if (wrecked) carSpeed -= wreckBraking * dt;
     // One step of braking may pass veryLowSpeed; it must not turn into reversing.
     carSpeed = std::max(carSpeed, 0.0f);
 
@@ -222,6 +230,8 @@ void PlayerCar::onCollisionEnter(const engine::Collision& collision) {
     for (const auto& c : collision.gameObject->components())
         if (c->typeName() == "TrafficCar") c->setEnabled(false);
     crashed = true;  // now, so a second contact in this same frame is ignored too
+    contactPoint_ = collision.point;
+    hitCar_.reset(collision.gameObject);
     startCoroutine(Crash());
 }
 
@@ -236,6 +246,17 @@ engine::Task PlayerCar::Crash() {
     if (brakeFX) brakeFX->play();
     lifeCount -= 1;
     if (gameCtrl) gameCtrl->PlayerCrash();
+
+    // The impact: most of the speed gone, sparks and bits where the cars met, a white flash
+    // and a shake, and a cut to a view of the crash from above, so the camera never drives on
+    // through the cars that stopped.
+    carSpeed *= impactSpeedKeep;
+    if (!crashEffect.empty()) world().instantiate(crashEffect, contactPoint_, engine::Quat(1, 0, 0, 0));
+    if (guiCtrl) guiCtrl->CrashFlash();
+    if (CameraControl* cam = chaseCamera(world())) {
+        cam->Shake(kShakeAmplitude, kShakeSeconds);
+        cam->ShowWreck(contactPoint_, lifeCount <= 0 ? 0.0f : kHiddenSeconds);
+    }
 
     if (lifeCount <= 0) {
         // The wreck stays where it happened; the empty root rolls on with the driver's point.
@@ -256,7 +277,17 @@ engine::Task PlayerCar::Crash() {
         if (CameraControl* cam = chaseCamera(world())) cam->SetTargetCam2(com);
     for (auto& part : carPart)
         if (part) part->gameObject().setActive(false);
-    co_await engine::WaitForSeconds{1.0f};
+    co_await engine::WaitForSeconds{kHiddenSeconds};
+    // The view cuts back to the road now: the car that was hit goes back to the pool under the
+    // cut, rather than stand in the lane for the camera to drive through (unless the pool has
+    // handed it out again meanwhile).
+    if (engine::GameObject* hit = hitCar_.get()) {
+        bool standing = true;
+        for (const auto& c : hit->components())
+            if (c->typeName() == "TrafficCar" && c->enabled()) standing = false;
+        if (standing) hit->sendMessage("DisableCar", {}, engine::SendOptions::DontRequireReceiver);
+    }
+    hitCar_.reset();
 
     bool blink = true;
     int i = 0;
@@ -300,6 +331,9 @@ void PlayerCar::describe(engine::TypeBuilder<PlayerCar>& t) {
         .field("usedCamera", &PlayerCar::usedCamera)
         .field("cam2Distance", &PlayerCar::cam2Distance)
         .field("cam2Height", &PlayerCar::cam2Height)
+        .field("crashEffect", &PlayerCar::crashEffect)
+        .field("impactSpeedKeep", &PlayerCar::impactSpeedKeep)
+        .field("wreckBraking", &PlayerCar::wreckBraking)
         .method("Crash", &PlayerCar::Crash);
 }
 

@@ -62,6 +62,9 @@ public:
     float curHandling = 30;
     float curBraking = 30;
     std::string brakeClip, accelClip;           // one-shot clips of the car's audio source
+    std::string crashEffect;          // template of the sparks and bits at the point of impact
+    float impactSpeedKeep = 0.35f;    // share of the speed a crash leaves the car
+    float wreckBraking = 25;          // units/s² the wreck slows down with, to a stop
     engine::Ref<engine::AudioSource> brakeFX;   // the car's own audio source
     bool decreaseBrake = false;       // Rain mode: braking halved
     std::vector<engine::Ref<engine::Transform>> wheelsTrans;
@@ -95,6 +98,8 @@ public:
 
 private:
     bool started_ = false;
+    engine::Vec3 contactPoint_{0};
+    engine::Ref<engine::GameObject> hitCar_;
 };
 
 } // namespace game

@@ -189,10 +189,12 @@ TEST_F(PlayerCarTest, TheLastLifeLeavesTheWreckWhereItHappened) {
     engine::GameObject* driver = world.findWithTag("DriverPos");
     ASSERT_TRUE(driver);
     EXPECT_EQ(driver->transform().parent(), &car->transform());
-    EXPECT_GT(car->position.z, bodyAt.z + 10) << "the empty root rolls on";
-    const float distanceAtCrash = car->GetTotalDistance();
-    run(1.0f);
-    EXPECT_GT(car->GetTotalDistance(), distanceAtCrash) << "the reports follow the rolling root, and the road with them";
+    // The impact takes most of the speed and the wreck skids to a stop a few metres on; the
+    // reports follow it there.
+    EXPECT_EQ(car->carSpeed, 0.0f);
+    EXPECT_GT(car->position.z, bodyAt.z);
+    EXPECT_LT(car->position.z, bodyAt.z + 5);
+    EXPECT_NEAR(car->GetTotalDistance(), car->position.z - car->startZPosition, 1e-3f);
 }
 
 TEST_F(PlayerCarTest, ContactsWithAnythingButTrafficAreIgnored) {
