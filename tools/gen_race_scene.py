@@ -78,9 +78,22 @@ def controls_gui():
         ], active=False),
         # Hidden and inert until the tank mode loads a shell.
         # No caption of its own: the tank mode switches the image and the button, nothing else.
-        button("BtnFire", BR, (-24, 250), (150, 150), None, 32, "OnBtnFire", "#ffffffff", (1, 0), enabled=False,
-               sprite="Sprites/BtnFire"),
+        fire_control(),
+        # Toward the next supply crate while the cannon is empty: empty until the tank mode
+        # fills it (active, so the mode finds it by name).
+        obj("CrateCue", [rect(BR, (-186, 300), (300, 50), (1, 0)), text("", 28, YELLOW, "MiddleRight", True)]),
     ])
+
+
+def fire_control():
+    # Hidden in every other mode; the tank mode shows it from the start, greyed until a crate
+    # loads a shell, with the count of shells in its corner.
+    b = button("BtnFire", BR, (-24, 250), (150, 150), None, 32, "OnBtnFire", "#ffffffff", (1, 0), enabled=False,
+               sprite="Sprites/BtnFire")
+    count = label("Ammo", BR, (-6, 4), (60, 44), "0", 34, WHITE, "MiddleRight", True, pivot=(1, 0))
+    count["components"][1]["enabled"] = False
+    b["children"] = [count]
+    return b
 
 
 def top_buttons():

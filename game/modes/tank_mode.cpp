@@ -26,6 +26,10 @@ void TankMode::awake() {
 void TankMode::start() {
     ApplyLook(1.5f);
     btnFire.reset(world().find("BtnFire"));
+    if (btnFire)
+        for (engine::Text* t : btnFire->getComponentsInChildren<engine::Text>(true))
+            if (t->gameObject().name() == "Ammo") ammoCount.reset(t);
+    if (engine::GameObject* cue = world().find("CrateCue")) crateCue.reset(cue->getComponent<engine::Text>());
     if (engine::GameObject* hole = world().find("CannonHole")) cannonHole.reset(&hole->transform());
     else engine::log::warning("MODE", "the player's car has no CannonHole; shells start at the car");
 
@@ -45,14 +49,28 @@ void TankMode::start() {
 
 void TankMode::update() {
     if (shootDelay > 0) shootDelay = std::max(0.0f, shootDelay - world().deltaTime());
+    // Toward the next crate while nothing is loaded: the player learns from the start where
+    // shells come from.
+    if (engine::Text* cue = crateCue.get()) {
+        const float ahead = supply && player ? supply->transform().position().z - player->transform().position().z : -1;
+        const bool show = availableAmmoCount == 0 && ahead > 0;
+        if (cue->gameObject().activeSelf() != show) cue->gameObject().setActive(show);
+        if (show) cue->text = "CRATE \u25b2 " + std::to_string(int(ahead)) + " m";
+    }
 }
 
 void TankMode::SetFireButton(bool usable) {
     if (!btnFire) return;
-    if (auto* image = btnFire->getComponent<engine::Image>()) image->setEnabled(usable);
+    // Shown from the start: greyed with its shell count at 0 until a crate loads one.
+    if (auto* image = btnFire->getComponent<engine::Image>()) {
+        image->setEnabled(true);
+        image->color = usable ? engine::Color{1, 1, 1, 1} : engine::Color{0.45f, 0.45f, 0.45f, 0.6f};
+    }
     if (auto* button = btnFire->getComponent<engine::Button>()) button->setEnabled(usable);
-    // Its caption goes with it: the button is hidden while nothing is loaded.
-    for (engine::Text* caption : btnFire->getComponentsInChildren<engine::Text>(true)) caption->setEnabled(usable);
+    if (engine::Text* count = ammoCount.get()) {
+        count->setEnabled(true);
+        count->text = std::to_string(availableAmmoCount);
+    }
 }
 
 void TankMode::OnBtnFire() {

@@ -10,11 +10,17 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+class Text;
+}
+
 namespace game {
 
 class TankMode : public ModeLook {
 public:
     engine::Ref<engine::GameObject> btnFire;     // "BtnFire"
+    engine::Ref<engine::Text> ammoCount;         // "Ammo" on the fire button: shells loaded
+    engine::Ref<engine::Text> crateCue;          // "CrateCue": how far ahead the next crate is
     std::string ammoPrefab;                      // shell template
     std::string supplyPrefab;                    // crate template
     std::string selfDestructedAmmo;              // optional: a shell that explodes on creation

@@ -3,7 +3,7 @@
 #include "engine/input/input_state.h"
 #include "engine/physics/box_collider.h"
 #include "engine/scene/world.h"
-#include "engine/ui/image.h"
+#include "engine/ui/button.h"
 #include "game/race/input_controller.h"
 
 #include <algorithm>
@@ -219,6 +219,12 @@ void Autopilot::ways(const Self& s, const std::vector<float>& xs, const std::vec
     }
 }
 
+bool Autopilot::loaded() const {
+    // The fire button is greyed until a shell is loaded; pressable, it fires.
+    const engine::Button* b = fireButton_ ? fireButton_->getComponent<engine::Button>() : nullptr;
+    return b && b->enabled();
+}
+
 void Autopilot::reset() {
     tracks_.clear();
     cars_.clear();
@@ -322,8 +328,7 @@ void Autopilot::plan(float dt) {
     // The crate loads the cannon: worth a detour while nothing is loaded.
     float crateX = 0;
     bool wantCrate = false;
-    if (crate_ && !(fireButton_ && fireButton_->getComponent<engine::Image>() &&
-                    fireButton_->getComponent<engine::Image>()->enabled())) {
+    if (crate_ && !loaded()) {
         const engine::Vec3 c = crate_->transform().position();
         wantCrate = c.z > self_.z && c.z < self_.z + sight_;
         crateX = c.x;
@@ -388,9 +393,9 @@ void Autopilot::fireIfLined(engine::World& world, engine::InputState& in) {
         crate_.reset(world.find("SupplyCrate"));
     }
     bool fire = false;
-    const engine::Image* shown = fireButton_ ? fireButton_->getComponent<engine::Image>() : nullptr;
+    const bool shown = loaded();
     fireWait_ = std::max(0.0f, fireWait_ - world.deltaTime());
-    if (shown && shown->enabled() && fireWait_ <= 0 && !fireHeld_) {
+    if (shown && fireWait_ <= 0 && !fireHeld_) {
         const engine::Vec3 m = muzzle_ ? muzzle_->position() : engine::Vec3(self_.x, 0, self_.z);
         for (const Car& c : cars_) {
             const float dz = c.z - c.halfLength - m.z;

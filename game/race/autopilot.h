@@ -77,6 +77,7 @@ private:
     void plan(float dt);
     void fireIfLined(engine::World& world, engine::InputState& in);
     float lanePenalty(float x) const;
+    bool loaded() const;   // the fire button shows a shell ready
 
     engine::Ref<engine::GameObject> player_;
     std::unordered_map<const engine::GameObject*, Track> tracks_;

@@ -8,6 +8,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/text.h"
 #include "game/core/game_types.h"
 #include "game/modes/arcade_mode.h"
 #include "game/modes/bullet.h"
@@ -202,7 +203,9 @@ protected:
     bool fireButtonUsable(TankMode& mode) {
         auto* image = mode.btnFire->getComponent<engine::Image>();
         auto* button = mode.btnFire->getComponent<engine::Button>();
-        return image->enabled() && button->enabled();
+        EXPECT_TRUE(image->enabled()) << "the fire control shows from the start";
+        EXPECT_EQ(image->color.r == 1.0f, button->enabled()) << "greyed while empty";
+        return button->enabled();
     }
     engine::GameObject* makeTraffic(const engine::Vec3& at) {
         engine::GameObject* car = world().createGameObject("Traffic");
@@ -225,11 +228,17 @@ protected:
 
 TEST_F(TankModeTest, FireButtonAndOneShellAtMost) {
     // The HUD button of the race scene, as the mode expects it.
-    spawn(R"({ "name": "BtnFire", "components": [ { "type": "Image" }, { "type": "Button" } ] })");
+    spawn(R"({ "name": "BtnFire", "components": [ { "type": "Image" }, { "type": "Button" } ],
+               "children": [ { "name": "Ammo", "components": [ { "type": "Text" } ] } ] })");
+    spawn(R"({ "name": "CrateCue", "components": [ { "type": "Text" } ] })");
     TankMode* mode = begin();
     ASSERT_NE(mode, nullptr);
-    ASSERT_TRUE(mode->btnFire);
+    ASSERT_TRUE(mode->btnFire && mode->ammoCount && mode->crateCue);
     EXPECT_FALSE(fireButtonUsable(*mode));
+    EXPECT_EQ(mode->ammoCount->text, "0");
+    frames(1);
+    EXPECT_TRUE(mode->crateCue->gameObject().activeSelf()) << "a cue toward the first crate";
+    EXPECT_NE(mode->crateCue->text.find(" m"), std::string::npos) << mode->crateCue->text;
     mode->OnBtnFire();                       // nothing loaded: nothing happens
     EXPECT_TRUE(mode->ammoPool.empty());
 
@@ -237,6 +246,9 @@ TEST_F(TankModeTest, FireButtonAndOneShellAtMost) {
     mode->GetSupply();
     EXPECT_EQ(mode->availableAmmoCount, 1);
     EXPECT_TRUE(fireButtonUsable(*mode));
+    EXPECT_EQ(mode->ammoCount->text, "1");
+    frames(1);
+    EXPECT_FALSE(mode->crateCue->gameObject().activeSelf()) << "loaded: no cue";
     mode->OnBtnFire();
     EXPECT_EQ(mode->availableAmmoCount, 0);
     EXPECT_FALSE(fireButtonUsable(*mode));
