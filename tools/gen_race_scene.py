@@ -252,7 +252,7 @@ def scene():
 
 
 def floating_message():
-    return obj("FloatingMessage", [rect(MC, (0, 0), (400, 70)), text("+100", 44, YELLOW, bold=True),
+    return obj("FloatingMessage", [rect(MC, (0, 0), (400, 80)), text("+100", 58, YELLOW, bold=True),
                                    {"type": "FloatingMessages", "speed": 100, "lifeTime": 2}])
 
 

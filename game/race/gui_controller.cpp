@@ -2,6 +2,8 @@
 
 #include "engine/scene/registry.h"
 #include "engine/scene/world.h"
+#include "engine/render/camera.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
 
 #include <algorithm>
@@ -92,14 +94,41 @@ void GUIController::ShowScore(const std::string& text, const engine::Color& colo
     }
 }
 
-void GUIController::ShowFloatingMessage(const std::string& text) {
+void GUIController::ShowFloatingMessage(const std::string& text) { floatingMessage(text); }
+
+engine::GameObject* GUIController::floatingMessage(const std::string& text) {
     engine::GameObject* root = canvas.get();
-    if (!root || floatingMessages.empty()) return;
+    if (!root || floatingMessages.empty()) return nullptr;
     engine::GameObject* message =
         world().instantiate(floatingMessages, engine::Vec3(0), engine::Quat(1, 0, 0, 0), nullptr);
-    if (!message) return;
+    if (!message) return nullptr;
     message->transform().setParent(&root->transform(), false);
     if (auto* label = message->getComponentInChildren<engine::Text>(true)) label->text = text;
+    return message;
+}
+
+void GUIController::ShowFloatingMessageAt(const std::string& text, const engine::Vec3& worldPoint) {
+    engine::GameObject* message = floatingMessage(text);
+    auto* rt = message ? message->getComponent<engine::RectTransform>() : nullptr;
+    engine::Camera* cam = engine::Camera::main(world());
+    auto* ui = canvas ? canvas->getComponent<engine::Canvas>() : nullptr;
+    if (!rt || !cam || !ui) return;
+    const engine::Vec2 win = engine::Camera::screenSize(&world());
+    const float scale = ui->scaleFor(win.x, win.y);
+    const engine::Vec2 half = win / (2 * scale);   // half the canvas, in canvas units
+    const engine::Vec3 p = cam->worldToScreenPoint(worldPoint);
+    engine::Vec2 at;
+    if (p.z > 0.5f) {
+        at = engine::Vec2(p.x / scale - half.x, half.y - p.y / scale);
+    } else {
+        // Beside or behind the camera: at the side of the screen the car is on.
+        const float side = glm::dot(worldPoint - cam->transform().position(), cam->transform().right()) < 0 ? -1.0f : 1.0f;
+        at = engine::Vec2(side * half.x * 0.6f, -half.y * 0.1f);
+    }
+    // Kept clear of the screen's edges and of the read-outs along the top.
+    at.x = std::clamp(at.x, -half.x + 220, half.x - 220);
+    at.y = std::clamp(at.y, -half.y + 200, half.y - 200);
+    rt->anchoredPosition = at;
 }
 
 void GUIController::ShowLoading() { setShown(loading, true); }

@@ -53,6 +53,10 @@ public:
     void Pause(bool pause);
     void ShowScore(const std::string& text, const engine::Color& color);
     void ShowFloatingMessage(const std::string& text);
+    // The same message beside a point of the road as the camera shows it (a close pass's
+    // points next to the car passed); a point the camera cannot see puts it at the screen's
+    // side towards it.
+    void ShowFloatingMessageAt(const std::string& text, const engine::Vec3& worldPoint);
     void ShowLoading();
     // Shows the lives left once a car starts with more than one; a one-life car shows none.
     void ShowLives(int count);
@@ -64,6 +68,7 @@ public:
 
 private:
     int inputType_ = -1;
+    engine::GameObject* floatingMessage(const std::string& text);
     bool livesShown_ = false;
 };
 

@@ -148,7 +148,8 @@ engine::Task Scores::CloseOvertake() {
         isComboOvertake = true;
     }
     score += static_cast<float>(bonusOvertakeScore);
-    if (GUIController* gui = guiCtrl.get()) gui->ShowFloatingMessage("+" + std::to_string(bonusOvertakeScore));
+    if (GUIController* gui = guiCtrl.get())
+        gui->ShowFloatingMessageAt("+" + std::to_string(bonusOvertakeScore), closePassAt + engine::Vec3(0, 1.8f, 0));
     bonusOvertakeCountdown = kComboSeconds;
     totalOvertakes += 1;
 }

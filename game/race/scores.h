@@ -68,6 +68,9 @@ public:
     void CalcDestroyedTraffic();
     // A traffic car reports that the player left its close-pass zone.
     engine::Task CloseOvertake();
+    // Where the car passed last stood (the traffic car sets it before it reports the pass), so
+    // the points show up beside it.
+    engine::Vec3 closePassAt{0};
 
     // For the headless summary: the run's points and, once it ended, its money.
     float GetScore() const { return score; }

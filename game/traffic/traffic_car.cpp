@@ -94,7 +94,10 @@ void TrafficCar::onTriggerExit(engine::Collider& other) {
     playerBeside_ = false;
     if (!overtaked) {
         overtaked = true;
-        if (Scores* scores = Scores::Instance.get()) scores->gameObject().sendMessage("CloseOvertake");
+        if (Scores* scores = Scores::Instance.get()) {
+            scores->closePassAt = transform().position();
+            scores->gameObject().sendMessage("CloseOvertake");
+        }
     }
     if (leaveOncePassed_ && enabled()) DisableCar();
 }

@@ -7,6 +7,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_system.h"
 #include "engine/scene/world.h"
+#include "engine/ui/canvas.h"
 #include "game/progress/pref_keys.h"
 #include "game/race/autopilot.h"
 #include "game/race/game_controller2.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <sstream>
 #include <string>
 #include <unordered_map>
@@ -124,15 +126,19 @@ TEST_F(CameraChoice, TrafficLeavesTheRoadOnlyOutOfThePicture) {
 
 // One scripted run: the player holds its lane at full throttle and a car is put down ahead
 // every 45 m, by turns in the lane beside it going its way and in the oncoming lane. Each is
-// passed once, a lane-centred pass of the car in the next lane: every camera scores them all.
-int scriptedClosePasses(int camera) {
+// passed once, a lane-centred pass of the car in the next lane: every camera scores them all,
+// and each pass's points show on the side of the screen where the car passed.
+struct Passes { int scored = -1, shown = 0, onItsSide = 0; };
+
+Passes scriptedClosePasses(int camera) {
+    Passes out;
     engine::Random::seed(3);
     engine::Prefs::setInt(prefkeys::GameMode, 1);
     engine::Prefs::setInt(prefkeys::GameDirection, 1);
     engine::Prefs::setInt(prefkeys::SelectedCarIndex, 0);
     engine::Prefs::setInt(prefkeys::CamIndex, camera);
     engine::World world;
-    if (!world.loadSceneNow("universal4")) return -1;
+    if (!world.loadSceneNow("universal4")) return out;
     // No spawner: the test puts the cars down itself, the same ones in every run.
     world.findObjectOfType<TrafficSpawner2>()->gameObject().setActive(false);
     auto* pool = world.findObjectOfType<TrafficCars>();
@@ -142,9 +148,16 @@ int scriptedClosePasses(int camera) {
     world.input().held[size_t(engine::Key::Up)] = true;
     float nextAt = 150;
     int placed = 0;
+    std::set<const engine::GameObject*> seen;
     for (int frame = 0; frame < 60 * 50; ++frame) {
         world.frame(1.0f / 60);
         const engine::Vec3 me = player->transform().position();
+        for (auto& o : world.objects()) {
+            if (o->name() != "FloatingMessage" || !seen.insert(o.get()).second) continue;
+            ++out.shown;
+            const float side = Scores::Instance->closePassAt.x - me.x;
+            if (auto* rt = o->getComponent<engine::RectTransform>(); rt && rt->anchoredPosition.x * side > 0) ++out.onItsSide;
+        }
         if (me.z < nextAt || placed >= 24) continue;
         nextAt += 45;
         // The first free car of the pool's list: the same car every run.
@@ -159,14 +172,20 @@ int scriptedClosePasses(int camera) {
             break;
         }
     }
-    Scores* scores = Scores::Instance.get();
-    return scores ? scores->totalOvertakes : -1;
+    if (Scores* scores = Scores::Instance.get()) out.scored = scores->totalOvertakes;
+    return out;
 }
 
-TEST_F(CameraChoice, EveryCameraScoresTheSameClosePasses) {
-    const int fixedView = scriptedClosePasses(0);
-    EXPECT_GE(fixedView, 20);
-    for (int camera = 1; camera < 3; ++camera) EXPECT_NEAR(scriptedClosePasses(camera), fixedView, 1) << "camera " << camera;
+TEST_F(CameraChoice, EveryCameraScoresTheSameClosePassesAndShowsThemBesideTheCar) {
+    const Passes fixedView = scriptedClosePasses(0);
+    EXPECT_GE(fixedView.scored, 20);
+    for (int camera = 0; camera < 3; ++camera) {
+        SCOPED_TRACE("camera " + std::to_string(camera));
+        const Passes p = camera == 0 ? fixedView : scriptedClosePasses(camera);
+        EXPECT_NEAR(p.scored, fixedView.scored, 1);
+        EXPECT_EQ(p.shown, p.scored) << "one message per pass";
+        EXPECT_EQ(p.onItsSide, p.shown) << "the points show on the passed car's side";
+    }
 }
 
 } // namespace
