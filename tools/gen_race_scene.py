@@ -148,6 +148,9 @@ def canvas():
         controls_gui(),
         top_buttons(),
         obj("BrokenGlass", [stretch(), image("#ffffffff", "Sprites/BrokenGlass")], active=False),
+        # Streaks round the edges at speed (their opacity follows the speed); presses go through.
+        obj("SpeedStreaks", [stretch(), dict(image("#ffffff00", "Sprites/SpeedStreaks"), raycastTarget=False, enabled=False),
+                             {"type": "SpeedStreaks", "fromKmh": 140, "fullKmh": 260, "maxAlpha": 0.55}]),
         # The impact's white flash: it fades out and hides itself; presses go through it.
         obj("CrashFlash", [stretch(), dict(image("#ffffffd8"), raycastTarget=False),
                            {"type": "ScreenFlash", "duration": 0.35, "startAlpha": 0.85}], active=False),
@@ -264,6 +267,28 @@ def png(width, height, pixels):
     return rgba_png(width, height, b"".join(b"\x00" + bytes(pixels[y * row:(y + 1) * row]) for y in range(height)))
 
 
+def speed_streaks(width=320, height=180, count=90):
+    """Thin white streaks pointing away from the middle, only towards the edges: a clear oval in
+    the middle keeps the car and the road ahead free."""
+    rng = random.Random(18)
+    pixels = bytearray(width * height * 4)
+    cx, cy = width / 2, height * 0.45
+    for _ in range(count):
+        a = rng.uniform(0, 2 * math.pi)
+        r0 = rng.uniform(0.62, 0.8)
+        r1 = r0 + rng.uniform(0.15, 0.45)
+        steps = 60
+        for i in range(steps):
+            r = r0 + (r1 - r0) * i / steps
+            x = int(cx + math.cos(a) * r * width * 0.62)
+            y = int(cy + math.sin(a) * r * height * 0.62)
+            if 0 <= x < width and 0 <= y < height:
+                k = (y * width + x) * 4
+                alpha = int(255 * min(1.0, (r - r0) / 0.1) * (1 - i / steps * 0.3))
+                pixels[k:k + 4] = bytes((255, 255, 255, max(pixels[k + 3], alpha)))
+    return png(width, height, pixels)
+
+
 def broken_glass(width=320, height=180):
     rng = random.Random(7)
     px = bytearray(width * height * 4)
@@ -330,6 +355,7 @@ def render_all():
         "UI/FloatingMessage.json": dump(floating_message()),
         "Sprites/BrokenGlass.png": broken_glass(),
         "Sprites/BtnFire.png": fire_button(),
+        "Sprites/SpeedStreaks.png": speed_streaks(),
     }
 
 

@@ -7,6 +7,8 @@
 #include "game/race/cam_fix_to.h"
 #include "game/race/cam_smooth_follow.h"
 #include "game/race/follow_target.h"
+#include "game/race/player_car.h"
+#include "engine/render/camera.h"
 
 #include <cmath>
 
@@ -108,17 +110,38 @@ void CameraControl::lateUpdate() {
         transform().setPosition(wreckPoint_ + kWreckEye);
         transform().lookAt(wreckPoint_ + engine::Vec3(0, 0.6f, 0));
     }
+    engine::Vec3 offset(0);
     if (shakeLeft_ > 0) {
         shakeLeft_ = std::max(shakeLeft_ - world().deltaTime(), 0.0f);
         const float a = shakeAmplitude_ * shakeLeft_ / std::max(shakeSeconds_, 1e-3f);
         const float t = shakeLeft_ * 60.0f;
-        shakeOffset_ = transform().right() * (a * std::sin(t * 1.7f)) + transform().up() * (a * std::sin(t * 2.3f + 1.0f));
-        transform().setPosition(transform().position() + shakeOffset_);
+        offset += transform().right() * (a * std::sin(t * 1.7f)) + transform().up() * (a * std::sin(t * 2.3f + 1.0f));
     }
+    // The speed the player drives at: a wider view, the camera a little further back, and at
+    // the very top a faint tremble.
+    if (!player_) player_.reset(world().findWithTag("Player"));
+    const PlayerCar* car = player_ ? player_->getComponent<PlayerCar>() : nullptr;
+    const float kmh = car && !car->crashed ? car->GetCurrentSpeed() : 0.0f;
+    const float s = std::clamp((kmh - 60.0f) / 190.0f, 0.0f, 1.0f);
+    if (auto* cam = gameObject().getComponent<engine::Camera>()) {
+        if (baseFov_ < 0) baseFov_ = cam->fieldOfView;
+        cam->fieldOfView = baseFov_ + speedFovGain * s;
+    }
+    if (!wreckView_ && curCamNum != 1) offset -= transform().forward() * (speedPullBack * s);
+    const float tremble = topSpeedShake * std::clamp((kmh - 200.0f) / 50.0f, 0.0f, 1.0f);
+    if (tremble > 0) {
+        const float t = float(world().time().time);
+        offset += transform().right() * (tremble * std::sin(t * 37.0f)) + transform().up() * (tremble * std::sin(t * 29.0f + 0.5f));
+    }
+    shakeOffset_ = offset;
+    if (offset != engine::Vec3(0)) transform().setPosition(transform().position() + offset);
 }
 
 void CameraControl::describe(engine::TypeBuilder<CameraControl>& t) {
     t.field("curCamNum", &CameraControl::curCamNum)
+     .field("speedFovGain", &CameraControl::speedFovGain)
+     .field("speedPullBack", &CameraControl::speedPullBack)
+     .field("topSpeedShake", &CameraControl::topSpeedShake)
      .method("InitCamera", &CameraControl::InitCamera)
      .method("SetCamera", &CameraControl::SetCamera)
      .method("SetNextCamera", &CameraControl::SetNextCamera);

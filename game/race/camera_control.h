@@ -21,6 +21,11 @@ public:
     int curCamNum = 0;
     engine::Vec3 posCam0{0};                 // the rig's world pose at creation, camera 0's view
     engine::Quat rotCam0{1, 0, 0, 0};
+    // Speed you can see: above 60 km/h the field of view widens and the fixed and chase views
+    // drop back, up to these at top speed (250 km/h); past 200 km/h a faint shake.
+    float speedFovGain = 14;        // degrees
+    float speedPullBack = 1.6f;     // metres
+    float topSpeedShake = 0.03f;    // metres
 
     void awake() override;
 
@@ -50,6 +55,8 @@ public:
 
 private:
     engine::Vec3 shakeOffset_{0};
+    engine::Ref<engine::GameObject> player_;
+    float baseFov_ = -1;
     float shakeLeft_ = 0, shakeSeconds_ = 0, shakeAmplitude_ = 0;
     bool wreckView_ = false;
     engine::Vec3 wreckPoint_{0};

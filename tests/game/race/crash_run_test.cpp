@@ -5,6 +5,7 @@
 #include "engine/core/random.h"
 #include "engine/physics/box_collider.h"
 #include "engine/render/camera.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/race/camera_control.h"
 #include "game/race/gui_controller.h"
@@ -137,6 +138,29 @@ TEST_F(CrashRun, ACrashShowsItselfAndTheCameraNeverEndsUpInsideACar) {
         if (lastLife) EXPECT_EQ(car->carSpeed, 0.0f) << "the wreck skids to a stop";
         else EXPECT_FALSE(cams->ShowingWreck()) << "back to the chosen camera once the car blinks in";
     }
+}
+
+// Speed you can see: the view widens and the chase camera drops back as the car goes faster,
+// and streaks show round the edges past 140 km/h, none below.
+using SpeedRun = CrashRun;
+
+TEST_F(SpeedRun, TheViewWidensAndStreaksShowOnlyAtSpeed) {
+    start(2, 6);   // the super, chase view
+    auto* cam = engine::Camera::main(world);
+    engine::GameObject* streaks = world.find("SpeedStreaks");
+    ASSERT_TRUE(cam && streaks);
+    auto look = [&](float kmh) {
+        car->maxSpeed = car->carSpeed = kmh / 3.6f;
+        for (int i = 0; i < 90; ++i) world.frame(1.0f / 60);
+        struct { float fov, behind, streaks; } v{cam->fieldOfView, car->transform().position().z - cam->transform().position().z,
+                                                  streaks->getComponent<engine::Image>()->enabled() ? streaks->getComponent<engine::Image>()->color.a : 0.0f};
+        return v;
+    };
+    const auto slow = look(50), fast = look(250);
+    EXPECT_GT(fast.fov, slow.fov + 8) << "degrees";
+    EXPECT_GT(fast.behind, slow.behind + 1.0f) << "metres the chase camera drops back";
+    EXPECT_EQ(slow.streaks, 0.0f);
+    EXPECT_GT(fast.streaks, 0.2f);
 }
 
 } // namespace
