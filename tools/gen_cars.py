@@ -243,10 +243,17 @@ def body_parts(c):
             mesh_renderer("Box", (0.38, 0.16, 0.04), STOP, unlit=True)]))
         parts.append(node("Lamp" + side, (x, lamp_y, L / 2 + 0.01), components=[
             mesh_renderer("Box", (0.32, 0.14, 0.04), LAMP, unlit=True)]))
-    driver_y = top + (c["cabin"][1] * 0.55 if c["cabin"] else 0.55)
-    driver_z = c["cabin"][2] + 0.2 if c["cabin"] else -0.3
-    if c["style"] == "truck":
-        driver_z = c["cabin"][2]
+    # The driver's eye: just ahead of the windscreen and above the bonnet, so the road fills the
+    # view over a bonnet line along its foot (inside a low cabin the view was all roof and glass).
+    if c["cabin"]:
+        cl, ch, cz = c["cabin"]
+        driver_z = cz + cl / 2 + {"coupe": 0.95, "super": 0.95, "truck": 0.1}.get(style, 0.3)
+        # High enough that the bonnet is a strip along the foot of the view, not a slab.
+        driver_y = top + {"truck": 0.9, "coupe": 0.45, "super": 0.3}.get(style, 0.5)
+    elif style == "tank":
+        driver_z, driver_y = 0.95, top + 1.1   # over the turret's front, along the barrel
+    else:
+        driver_z, driver_y = 0.6, top + 0.55   # the open car: over its windscreen
     parts.append(node("HeadLights", (0, lamp_y, L / 2 + 0.05)))
     parts.append(node("DriverPos", (-W * 0.22, driver_y, driver_z), tag="DriverPos"))
     return parts

@@ -4,6 +4,7 @@
 #include "engine/scene/loader.h"
 #include "engine/scene/world.h"
 #include "engine/storage/files.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/storage/prefs.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -129,6 +131,44 @@ TEST_F(RaceSceneLoad, TheHudShowsWhatThePlayerHasAndThePanelsDrawOverTheModesGau
             EXPECT_LT(canvas->sortOrder, hud->sortOrder) << object->path() << " would draw over the pause and run-over panels";
         }
         if (c.mode == 4) EXPECT_GE(others, 1) << "the fuel gauge has a canvas of its own";
+    }
+}
+
+// The driver's eye of every car sits in the open, above its bonnet: no part of the car around
+// it, and the bonnet ahead a little below it (a line along the foot of the view).
+TEST_F(RaceSceneLoad, EveryDriversEyeSeesTheRoadOverABonnetLine) {
+    engine::World world;
+    ASSERT_TRUE(world.loadSceneNow("universal4"));
+    auto* ctrl = world.findWithTag("MAIN")->getComponent<GameController2>();
+    for (const std::string& name : ctrl->carPrefabName) {
+        SCOPED_TRACE(name);
+        engine::GameObject* car = world.instantiate("Cars/" + name, engine::Vec3(0, -50, 0), engine::Quat(1, 0, 0, 0));
+        ASSERT_TRUE(car);
+        engine::Transform* eyeAt = nullptr;
+        std::function<void(engine::Transform&)> look = [&](engine::Transform& t) {
+            if (t.gameObject().compareTag("DriverPos")) eyeAt = &t;
+            for (engine::Transform* c : t.children()) look(*c);
+        };
+        look(car->transform());
+        ASSERT_TRUE(eyeAt);
+        const engine::Mat4 toCar = glm::inverse(car->transform().localToWorld());
+        const engine::Vec3 eye(toCar * engine::Vec4(eyeAt->position(), 1));
+        float bonnet = -1e9f;
+        for (engine::MeshRenderer* r : car->getComponentsInChildren<engine::MeshRenderer>(true)) {
+            if (!r->drawn || r->gameObject().name() == "Shadow") continue;
+            engine::Vec3 a, b, lo(1e9f), hi(-1e9f);
+            r->mesh.bounds(a, b);
+            const engine::Mat4 m = toCar * r->transform().localToWorld();
+            for (int k = 0; k < 8; ++k) {
+                const engine::Vec3 p(m * engine::Vec4(k & 1 ? b.x : a.x, k & 2 ? b.y : a.y, k & 4 ? b.z : a.z, 1));
+                lo = glm::min(lo, p), hi = glm::max(hi, p);
+            }
+            const bool inside = glm::all(glm::greaterThan(eye, lo + 0.02f)) && glm::all(glm::lessThan(eye, hi - 0.02f));
+            EXPECT_FALSE(inside) << "the eye is inside " << r->gameObject().path();
+            if (hi.z > eye.z + 0.3f && lo.x < eye.x && eye.x < hi.x) bonnet = std::max(bonnet, hi.y);
+        }
+        EXPECT_LT(bonnet, eye.y - 0.15f) << "something ahead stands in front of the eye";
+        EXPECT_GT(bonnet, eye.y - 1.3f) << "no bonnet line below the view";
     }
 }
 
