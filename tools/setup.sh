@@ -2,7 +2,7 @@
 # Installs the Debian packages the game needs (only those that are missing).
 set -euo pipefail
 PACKAGES=(g++ cmake make pkg-config git python3
-  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libepoxy-dev libglm-dev
+  libsdl2-dev libsdl2-ttf-dev libepoxy-dev libglm-dev
   nlohmann-json3-dev libpugixml-dev libstb-dev fonts-dejavu-core libsqlite3-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libgl1-mesa-dri libegl1 libegl-mesa0 time)
 missing=()

@@ -1,6 +1,8 @@
 #pragma once
-// The sound device behind audio sources: clips by name, voices that play them.
-// The SDL_mixer backend plays them; the silent backend only keeps time so is-playing is right.
+// The sound device behind audio sources: clips by name, voices that play them, and live voices
+// synthesised while they play. The SDL backend plays them through our own mixer (mixer.h); the
+// silent backend only keeps time so is-playing is right; the mixing backend renders the mix in
+// step with the game's clock for tests and measurements.
 #include "engine/audio/live_sound.h"
 
 #include <cstdint>
