@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -192,7 +193,9 @@ BENCHMARK(BM_RaceFrameOffscreen)
 // Arguments: mode, car. The race frame against the floor (bench/floor): K lit cubes, K the
 // race's own mesh draw calls of its last frame, in the same window. One race frame and one
 // floor frame alternate, so both see the same load of a shared machine; the time is the race's.
-// ratio = race fps / floor fps, from the medians of each.
+// ratio = race fps / floor fps, from the medians of each. cpuRatio is the same from the CPU
+// time of the whole process (the rasteriser's threads included) per frame: the work itself,
+// which moves less than the wall clock when other builds share the machine.
 void BM_RaceVsFloor(benchmark::State& state) {
     Platform* platform = offscreen();
     if (!platform) { state.SkipWithError("no offscreen OpenGL context"); return; }
@@ -206,18 +209,27 @@ void BM_RaceVsFloor(benchmark::State& state) {
     const bool gles = std::string(reinterpret_cast<const char*>(glGetString(GL_VERSION))).find("OpenGL ES") == 0;
     if (!floor.init(cubes, gles)) { state.SkipWithError("the floor's shaders did not build"); return; }
     SDL_Window* window = SDL_GL_GetCurrentWindow();
-    std::vector<double> raceTimes, floorTimes;
+    std::vector<double> raceTimes, floorTimes, raceCpu, floorCpu;
     using Clock = std::chrono::steady_clock;
+    auto cpuNow = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+        return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+    };
     for (auto _ : state) {
         auto t0 = Clock::now();
+        double c0 = cpuNow();
         race.frame();
         glFinish();
         const double r = std::chrono::duration<double>(Clock::now() - t0).count();
+        raceCpu.push_back(cpuNow() - c0);
         t0 = Clock::now();
+        c0 = cpuNow();
         floor.frame(platform->width(), platform->height());
         SDL_GL_SwapWindow(window);
         glFinish();
         floorTimes.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
+        floorCpu.push_back(cpuNow() - c0);
         raceTimes.push_back(r);
         state.SetIterationTime(r);
     }
@@ -230,6 +242,9 @@ void BM_RaceVsFloor(benchmark::State& state) {
     state.counters["raceFps"] = raceFps;
     state.counters["floorFps"] = floorFps;
     state.counters["ratio"] = raceFps / floorFps;
+    state.counters["raceCpuMs"] = median(raceCpu) * 1000;
+    state.counters["floorCpuMs"] = median(floorCpu) * 1000;
+    state.counters["cpuRatio"] = median(floorCpu) / std::max(median(raceCpu), 1e-9);
     state.counters["cubes"] = cubes;
     state.SetLabel(state.range(0) == 1 ? "city day" : state.range(0) == 2 ? "rain" : state.range(0) == 3 ? "night"
                    : state.range(0) == 6 ? "retro" : state.range(0) == 5 ? "tank" : "");

@@ -4,6 +4,7 @@
 #include "engine/core/math.h"
 #include "engine/render/mesh_desc.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -86,7 +87,7 @@ struct RenderStats {
     int instances = 0;       // mesh instances drawn
     int uiQuads = 0;
     int textures = 0;        // textures cached by path after the frame
-    unsigned meshPrograms = 0;  // bit v: the mesh program variant v (its feature bits) drew something
+    std::uint64_t meshPrograms = 0;  // bit v: the mesh program variant v drew something
 };
 
 struct FrameData {

@@ -22,14 +22,18 @@ uniform mat4 uViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
-out vec4 vColor;
-out vec4 vEmission;
+flat out vec4 vColor;     // one value per instance: nothing to interpolate
+flat out vec4 vEmission;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPos, 1.0);
     vWorld = world.xyz;
-    // Inverse transpose keeps normals right under non-uniform scale (long flat car bodies).
-    vNormal = transpose(inverse(mat3(model))) * aNormal;
+    // The inverse transpose keeps normals right under non-uniform scale (long flat car
+    // bodies). The fragment shader normalises, so the cofactor matrix serves: it is the
+    // inverse transpose times the determinant, whose sign alone matters (mirrored objects).
+    mat3 m = mat3(model);
+    mat3 cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+    vNormal = cofactor * aNormal * (dot(m[0], cofactor[0]) < 0.0 ? -1.0 : 1.0);
     vUv = aUv * iUvScale.xy;
     vColor = iColor;
     vEmission = iEmission;
@@ -38,16 +42,17 @@ void main() {
 )";
 
 // Built in variants by what a draw needs, each a #define before the source: LOCAL_LIGHTS (the
-// loop over point and spot lights), TEXTURED (a texture other than plain white), FOG. The
-// general program has all three and decides at run time (no lights, white, fog off); a
-// variant leaves out only work whose result the general one would throw away, so both give
-// the same picture.
+// number of point and spot lights, a constant the compiler unrolls the loop for, so that every
+// uniform is read at a fixed place), TEXTURED (a texture other than plain white), FOG. The
+// general program has all three and decides at run time (LOCAL_LIGHTS = uLightCount, white,
+// fog off); a variant leaves out only work whose result the general one would throw away, so
+// both give the same picture.
 inline constexpr const char* kMeshFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
-in vec4 vColor;
-in vec4 vEmission;
+flat in vec4 vColor;
+flat in vec4 vEmission;
 uniform sampler2D uTex;
 uniform vec3 uCamPos;
 uniform vec3 uAmbient;
@@ -71,7 +76,7 @@ void main() {
         vec3 n = normalize(vNormal);
         vec3 light = uAmbient + uSunColor * max(dot(n, -uSunDir), 0.0);
 #ifdef LOCAL_LIGHTS
-        for (int i = 0; i < uLightCount; ++i) {
+        for (int i = 0; i < LOCAL_LIGHTS; ++i) {
             vec3 d = uLightPos[i].xyz - vWorld;
             float dist = length(d);
             vec3 l = d / max(dist, 1e-4);
@@ -94,8 +99,14 @@ void main() {
 }
 )";
 
-// Bits of a mesh program variant.
-enum MeshFeature : unsigned { kLocalLights = 1, kTextured = 2, kFog = 4, kAllMeshFeatures = 7 };
+// A mesh program variant's number: local lights × 4 + textured + fog.
+inline constexpr unsigned kTextured = 1, kFog = 2;
+constexpr unsigned meshVariant(int localLights, bool textured, bool fog) {
+    return unsigned(localLights) * 4 + (textured ? kTextured : 0u) + (fog ? kFog : 0u);
+}
+constexpr int variantLights(unsigned variant) { return int(variant / 4); }
+inline constexpr unsigned kGeneralMeshVariant = meshVariant(kMaxLights + 1, false, false);
+inline constexpr unsigned kMeshVariantCount = kGeneralMeshVariant + 1;
 
 // A triangle that covers the screen, from gl_VertexID alone.
 inline constexpr const char* kFullscreenVertex = R"(

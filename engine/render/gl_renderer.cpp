@@ -83,7 +83,7 @@ struct PassValues {
 
 struct GlRenderer::Impl {
     GlShader sky, grey;
-    MeshProgram meshPrograms[shaders::kAllMeshFeatures + 1];
+    MeshProgram meshPrograms[shaders::kMeshVariantCount];
     bool variants = true;
     PassValues pass;
     unsigned passId = 0;
@@ -97,8 +97,8 @@ struct GlRenderer::Impl {
     bool hasFrame = false;
 
     // Per-frame scratch, kept to avoid allocations.
-    struct Entry { const GpuMesh* mesh; GLuint texture; unsigned features; float depth; size_t item; };
-    struct Group { size_t start, end; unsigned features; float depth; };
+    struct Entry { const GpuMesh* mesh; GLuint texture; unsigned variant; float depth; size_t item; };
+    struct Group { size_t start, end; unsigned variant; float depth; };
     std::vector<Entry> opaque, transparent, scratch;
     std::vector<Group> groups;
     std::vector<Instance> instances;
@@ -114,8 +114,8 @@ struct GlRenderer::Impl {
     void drawBatches(std::vector<Entry>& list, const FrameData& frame, Stats& stats);
     void setLights(const FrameData& frame, const CameraData& cam);
     void sortFrontToBack(std::vector<Entry>& list);
-    MeshProgram* meshProgram(unsigned features);
-    bool useMeshProgram(unsigned features);
+    MeshProgram* meshProgram(unsigned variant);
+    bool useMeshProgram(unsigned variant);
 };
 
 GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
@@ -125,7 +125,7 @@ bool GlRenderer::init() {
     Impl& m = *impl_;
     // The general program now (a driver that cannot build it cannot draw the game); the
     // variants when a draw first needs one.
-    bool ok = m.meshProgram(shaders::kAllMeshFeatures) != nullptr;
+    bool ok = m.meshProgram(shaders::kGeneralMeshVariant) != nullptr;
     ok = m.sky.build("sky", shaders::kFullscreenVertex, shaders::kSkyFragment) && ok;
     ok = m.grey.build("grey", shaders::kFullscreenVertex, shaders::kGreyFragment) && ok;
     ok = m.ui.init() && ok;
@@ -138,17 +138,25 @@ bool GlRenderer::init() {
 
 void GlRenderer::setShaderVariants(bool on) { impl_->variants = on; }
 
-MeshProgram* GlRenderer::Impl::meshProgram(unsigned features) {
-    if (!variants) features = shaders::kAllMeshFeatures;
-    MeshProgram& p = meshPrograms[features];
+MeshProgram* GlRenderer::Impl::meshProgram(unsigned variant) {
+    if (!variants || variant >= shaders::kMeshVariantCount) variant = shaders::kGeneralMeshVariant;
+    MeshProgram& p = meshPrograms[variant];
     if (!p.tried) {
         p.tried = true;
         std::string defines, name = "mesh";
-        for (auto [bit, define] : {std::pair{shaders::kLocalLights, "LOCAL_LIGHTS"}, {shaders::kTextured, "TEXTURED"}, {shaders::kFog, "FOG"}})
-            if (features & bit) {
-                defines += std::string("#define ") + define + "\n";
-                name += std::string(" ") + define;
-            }
+        auto define = [&](const std::string& what) {
+            defines += "#define " + what + "\n";
+            name += " " + what;
+        };
+        if (variant == shaders::kGeneralMeshVariant) {
+            define("LOCAL_LIGHTS uLightCount");
+            define("TEXTURED");
+            define("FOG");
+        } else {
+            if (shaders::variantLights(variant) > 0) define("LOCAL_LIGHTS " + std::to_string(shaders::variantLights(variant)));
+            if (variant & shaders::kTextured) define("TEXTURED");
+            if (variant & shaders::kFog) define("FOG");
+        }
         if (p.shader.build(name, shaders::kMeshVertex, shaders::kMeshFragment, defines)) {
             const GLuint id = p.shader.program();
             auto at = [&](const char* n) { return glGetUniformLocation(id, n); };
@@ -158,11 +166,11 @@ MeshProgram* GlRenderer::Impl::meshProgram(unsigned features) {
     }
     if (p.shader.valid()) return &p;
     // A variant the driver refused: the general program draws the same picture, only slower.
-    return features == shaders::kAllMeshFeatures ? nullptr : meshProgram(shaders::kAllMeshFeatures);
+    return variant == shaders::kGeneralMeshVariant ? nullptr : meshProgram(shaders::kGeneralMeshVariant);
 }
 
-bool GlRenderer::Impl::useMeshProgram(unsigned features) {
-    MeshProgram* p = meshProgram(features);
+bool GlRenderer::Impl::useMeshProgram(unsigned variant) {
+    MeshProgram* p = meshProgram(variant);
     if (!p) return false;
     p->shader.use();
     if (p->pass == passId) return true;
@@ -263,17 +271,17 @@ void GlRenderer::Impl::drawBatches(std::vector<Entry>& list, const FrameData& fr
 
     const GLsizei stride = sizeof(Instance);
     GLuint boundTexture = 0;
-    unsigned boundFeatures = ~0u;
+    unsigned boundVariant = ~0u;
     bool programReady = false;
     for (size_t start = 0; start < list.size();) {
         const Entry& first = list[start];
         size_t end = start + 1;
         while (end < list.size() && list[end].mesh == first.mesh && list[end].texture == first.texture &&
-               list[end].features == first.features)
+               list[end].variant == first.variant)
             ++end;
-        if (first.features != boundFeatures) {
-            boundFeatures = first.features;
-            programReady = useMeshProgram(first.features);
+        if (first.variant != boundVariant) {
+            boundVariant = first.variant;
+            programReady = useMeshProgram(first.variant);
         }
         const GpuMesh& gm = *first.mesh;
         if (gm.vertexCount > 0 && programReady) {
@@ -293,7 +301,7 @@ void GlRenderer::Impl::drawBatches(std::vector<Entry>& list, const FrameData& fr
             ++stats.drawCalls;
             ++stats.meshDrawCalls;
             stats.instances += int(end - start);
-            stats.meshPrograms |= 1u << (variants ? first.features : shaders::kAllMeshFeatures);
+            stats.meshPrograms |= std::uint64_t(1) << (variants ? first.variant : shaders::kGeneralMeshVariant);
         }
         start = end;
     }
@@ -306,7 +314,7 @@ void GlRenderer::Impl::drawBatches(std::vector<Entry>& list, const FrameData& fr
 // rejected before their shader runs.
 void GlRenderer::Impl::sortFrontToBack(std::vector<Entry>& list) {
     std::sort(list.begin(), list.end(), [](const Entry& a, const Entry& b) {
-        if (a.features != b.features) return a.features < b.features;
+        if (a.variant != b.variant) return a.variant < b.variant;
         if (a.mesh != b.mesh) return a.mesh < b.mesh;
         if (a.texture != b.texture) return a.texture < b.texture;
         return a.depth != b.depth ? a.depth < b.depth : a.item < b.item;
@@ -315,13 +323,13 @@ void GlRenderer::Impl::sortFrontToBack(std::vector<Entry>& list) {
     for (size_t start = 0; start < list.size();) {
         size_t end = start + 1;
         while (end < list.size() && list[end].mesh == list[start].mesh && list[end].texture == list[start].texture &&
-               list[end].features == list[start].features)
+               list[end].variant == list[start].variant)
             ++end;
-        groups.push_back({start, end, list[start].features, list[start].depth});
+        groups.push_back({start, end, list[start].variant, list[start].depth});
         start = end;
     }
     std::sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) {
-        if (a.features != b.features) return a.features < b.features;
+        if (a.variant != b.variant) return a.variant < b.variant;
         return a.depth != b.depth ? a.depth < b.depth : a.start < b.start;
     });
     scratch.clear();
@@ -355,7 +363,6 @@ void GlRenderer::Impl::drawCamera(const FrameData& frame, const CameraData& cam,
     pass.fogColor[3] = fog.enabled ? 1.0f : 0.0f;
     pass.fogRange[0] = fog.start; pass.fogRange[1] = fog.end;
     setLights(frame, cam);
-    const unsigned frameFeatures = (pass.lightCount > 0 ? shaders::kLocalLights : 0u) | (fog.enabled ? shaders::kFog : 0u);
 
     // Sort into batches: opaque by variant, shape and texture, nearest first; transparent back
     // to front.
@@ -366,10 +373,10 @@ void GlRenderer::Impl::drawCamera(const FrameData& frame, const CameraData& cam,
         if (!it.mesh) continue;
         const GpuMesh* gm = &meshes.get(*it.mesh, it.material.smooth, instanceBuffer);
         GLuint tex = textures.get(it.material.texture);
-        const unsigned features = frameFeatures | (tex != textures.white() ? shaders::kTextured : 0u);
+        const unsigned variant = shaders::meshVariant(pass.lightCount, tex != textures.white(), fog.enabled);
         const Vec3 centre = Vec3(it.model * Vec4(it.mesh->offset, 1));
         const float depth = glm::dot(centre - cam.position, fwd);
-        (it.material.transparent ? transparent : opaque).push_back({gm, tex, features, depth, i});
+        (it.material.transparent ? transparent : opaque).push_back({gm, tex, variant, depth, i});
     }
     sortFrontToBack(opaque);
     std::stable_sort(transparent.begin(), transparent.end(), [](const Entry& a, const Entry& b) { return a.depth > b.depth; });

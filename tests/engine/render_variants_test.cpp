@@ -1,4 +1,4 @@
-// The mesh program variants (no local-light loop, no texture, no fog) against the general
+// The mesh program variants (a fixed number of local lights, no texture, no fog) against the general
 // program on the fixture scene assets/scenes/render_fixture.json: the same frame drawn by a
 // renderer with variants and by one with the general program only must give the same
 // picture, in every combination of lights and fog the race has. Front-to-back order and
@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 
@@ -97,10 +98,11 @@ TEST(ShaderVariants, EachDrawsThePictureOfTheGeneralProgram) {
         f.fog.enabled = c.fog;
         const Drawn fast = draw(variants, f), reference = draw(general, f);
         EXPECT_EQ(differing(fast, reference, 2), 0);
-        EXPECT_EQ(reference.stats.meshPrograms, 1u << kAllMeshFeatures);
+        const std::uint64_t one = 1;
+        EXPECT_EQ(reference.stats.meshPrograms, one << kGeneralMeshVariant);
         // The variants drawn are the ones the frame asks for, textured and plain both.
-        const unsigned frame = (c.localLights ? kLocalLights : 0u) | (c.fog ? kFog : 0u);
-        EXPECT_EQ(fast.stats.meshPrograms, (1u << frame) | (1u << (frame | kTextured)));
+        const int lights = c.localLights ? int(scene.lights.size()) - 1 : 0;
+        EXPECT_EQ(fast.stats.meshPrograms, (one << meshVariant(lights, false, c.fog)) | (one << meshVariant(lights, true, c.fog)));
         EXPECT_EQ(fast.stats.instances, reference.stats.instances);
         // Some pixels tell the cases apart: the comparison is not of two empty pictures.
         EXPECT_GT(std::count(fast.rgba.begin(), fast.rgba.end(), 0), 0);

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <ctime>
 #include <map>
 
 namespace engine {
@@ -188,6 +190,15 @@ public:
         updateSize();
         renderer_->render(frame, width_, height_);
         SDL_GL_SwapWindow(window_);
+        if (!presented_) {
+            // The start-up measure (bench/startup.sh) reads this clock before it starts us.
+            presented_ = true;
+            timespec ts{};
+            clock_gettime(CLOCK_MONOTONIC, &ts);
+            char line[64];
+            std::snprintf(line, sizeof line, "first frame presented at monotonic %.6f s", double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9);
+            log::info("PLATFORM", line);
+        }
     }
 
     bool saveScreenshot(const std::string& path) override {
@@ -388,6 +399,7 @@ private:
     SDL_GameController* pad_ = nullptr;
     SDL_Sensor* accel_ = nullptr;
     bool quit_ = false;
+    bool presented_ = false;
     bool mouseDown_ = false;
     std::map<SDL_FingerID, int> fingers_;
     float tiltX_ = 0;
