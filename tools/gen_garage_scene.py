@@ -54,14 +54,14 @@ def look(position, target):
     return [round(pitch, 2), round(yaw, 2), 0]
 
 
-# View 1 the garage (car a little above the centre, so the bottom buttons leave it clear),
-# 2 the menu (car to the right of the menu panel), 3 the front three-quarter and 4 the side
-# (the podium turns to 30 and 85 degrees for them), 5 from above for turning by hand.
+# View 1 the garage, 3 the front three-quarter and 4 the side (the podium turns to 30 and 85
+# degrees for them): each keeps the car left of the centre, clear of the screens on the right.
+# 2 the menu, 5 from above for turning by hand.
 CAM_POINTS = [
     ((-5.6, 2.5, 7.6), (-1.7, 0.55, -1.4)),
     ((-2.6, 2.4, 7.8), (-2.0, 0.6, 0.0)),
-    ((2.0, 1.25, 5.6), (0.0, 0.55, 0.3)),
-    ((0.0, 1.3, 7.6), (0.0, 0.6, 0.0)),
+    ((1.2, 1.8, 8.4), (-2.0, 0.5, 0.0)),
+    ((0.6, 1.6, 8.8), (-2.3, 0.55, 0.0)),
     ((0.0, 5.8, 6.4), (0.0, 0.1, 0.2)),
 ]
 
