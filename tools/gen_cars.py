@@ -307,6 +307,7 @@ def car_template(c):
         "cam2Height": c["cam"][1],
         "crashEffect": CRASH_EFFECT,
     }
+    body = body_parts(c)
     return node(c["name"], tag="Player", components=[
         player,
         {"type": COMPONENTS["audio"], "clip": CLIP_CRASH, "volume": 0.9, "loop": False,
@@ -316,7 +317,7 @@ def car_template(c):
          "size": [round(W, 3), round(total_h, 3), round(L, 3)]},
         {"type": COMPONENTS["rigidbody"], "isKinematic": False},
     ], children=[
-        node("Body", components=None, children=body_parts(c)),
+        node("Body", components=None, children=body + garage_data.body_part_models(c)),
         node("FrontWheels", children=front),
         node("RearWheels", children=rear),
         node("Shadow", (0, 0.02, 0), components=[
@@ -324,7 +325,7 @@ def car_template(c):
                           texture=BLOB_TEXTURE)]),
         node("CoM", (0, clear + H / 2, 0)),
         # The tuning root: the garage's part choice and performance values hang here.
-        node("Tuning", tag="Tuning", components=[garage_data.upgrades(c)]),
+        garage_data.tuning_root(c, wheel_paths, body),
     ])
 
 

@@ -4,8 +4,8 @@ race list's order (gen_cars.CARS).
 
 A garage car is its race car's model (body, wheels, shadow from the same definition in
 gen_cars.py) without the race's driving parts (PlayerCar, physics, sounds, the camera points),
-plus the garage's data: CarLocked (price, lock, identity, class, podium offsets), UnitsCount and
-the tuning root tagged "Tuning" with the same Upgrades as the race car.
+plus the garage's data: CarLocked (price, lock, identity, class, podium offsets) and UnitsCount.
+The tuning root (parts, ride height, paint, performance values) is the race car's own.
 
     python3 tools/gen_garage_cars.py [--check] [--out DIR]     (DIR defaults to assets/Garage)
 """
@@ -25,16 +25,16 @@ MODEL_CHILDREN = ("Body", "FrontWheels", "RearWheels", "Shadow")
 
 def garage_template(c, tiers):
     race = car_template(c)
-    children = [ch for ch in race["children"] if ch["name"] in MODEL_CHILDREN]
-    children.append({"name": "Tuning", "tag": "Tuning", "position": [0, 0, 0],
-                     "components": [garage_data.upgrades(c)]})
+    children = [ch for ch in race["children"] if ch["name"] in MODEL_CHILDREN + ("Tuning",)]
     return {
         "name": c["name"],
+        # Tagged like the race car: the paint finds the shown car's parts by it.
+        "tag": "Player",
         "position": [0, 0, 0],
         "components": [
             {"type": "CarLocked", "carLocked": c["price"] > 0, "carPrice": c["price"], "realCarIndex": c["real"],
              "tier": tiers[c["real"]], "garageOffsetY": 0, "garageOffsetZ": 0},
-            {"type": "UnitsCount", "carModePanelUnits": 0, "tuningModePanelUnits": 0},
+            {"type": "UnitsCount", "carModePanelUnits": 3, "tuningModePanelUnits": 3},
         ],
         "children": children,
     }

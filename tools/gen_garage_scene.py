@@ -21,6 +21,7 @@ from gen_common import (ACCENT, app_services, BC, BL, BR, BUTTON, DIM, FONT_BODY
                         GREEN, GREY_TEXT, MC, MIN_BUTTON, ML, MR, PANEL, TC, TL, TR, WHITE, YELLOW, TextTable,
                         button, checked_scene, dialog, dialog_buttons, image, label, mesh_renderer, obj, panel,
                         rect, rgba, run, stretch, text)
+import garage_data
 import gen_garage_cars
 
 try:
@@ -32,7 +33,8 @@ SCENE = "garage2"
 MAIN = "/MAIN2"
 TUNING = "/TuningController"
 GARAGE_GUI = "/GarageCanvas/GarageGui"
-GIFT_CARS = [1, 2, 4]   # real car indices the daily bonus gives, in order
+GIFT_CARS = [1, 2, 4]
+WHEEL_STORE, WHEEL_MODELS = garage_data.wheel_store()   # real car indices the daily bonus gives, in order
 
 # Edges: nothing nearer the screen's sides than SIDE (4 % of a 19.5:9 screen is 62.4) nor
 # nearer its top and bottom than END (4 % of 720 is 28.8).
@@ -237,24 +239,51 @@ def config_panel(t):
     return side_panel("ConfigModePanel", t, "performance", rows, 420)
 
 
+CATEGORIES = [("BtnFront", "part_front", 0), ("BtnBonnet", "part_bonnet", 1), ("BtnWheels", "part_wheels", 2),
+              ("BtnRear", "part_rear", 3), ("BtnHeight", "part_height", 7)]
+SWATCHES = 8
+
+
 def tuning_panel(t):
-    variants = [obj("Units%d" % n, [stretch()], [
+    # Variant 3 offers every category; a car with no parts would show variant 0's note.
+    w, gap = 176, 12
+    buttons = []
+    for i, (name, key, index) in enumerate(CATEGORIES):
+        row, col = divmod(i, 3)
+        buttons.append(caption_button(name, TL, (24 + col * (w + gap), -112 - row * (MIN_BUTTON + 12)),
+                                      (w, MIN_BUTTON), t, key, "OnBtnCategory", pivot=(0, 1), font=FONT_SMALL,
+                                      target=TUNING, argument=index))
+    variants = [obj("Units3", [stretch()], buttons, active=False)] + [obj("Units%d" % n, [stretch()], [
         label("Note", MC, (0, -20), (500, 80), t("no_parts"), FONT_BODY, GREY_TEXT)] if n == 0 else [],
-        active=n == 0) for n in (3, 2, 1, 0)]
-    return side_panel("TuningModePanel", t, "tuning", view_buttons(t) + variants, 300)
+        active=n == 0) for n in (2, 1, 0)]
+    return side_panel("TuningModePanel", t, "tuning", view_buttons(t) + variants, 340)
 
 
 def paint_panel(t):
-    return side_panel("PaintModePanel", t, "paint", view_buttons(t) + [
-        label("Note", MC, (0, -20), (500, 80), t("paint_soon"), FONT_BODY, GREY_TEXT)], 300)
+    # The swatches take their colours from the shown car's palette (PaintModePanel).
+    w, gap = 118, 12
+    swatches = []
+    for i in range(SWATCHES):
+        row, col = divmod(i, 4)
+        swatches.append(button("Swatch%d" % i, TL, (24 + col * (w + gap), -112 - row * (MIN_BUTTON + 12)),
+                               (w, MIN_BUTTON), None, FONT_SMALL, "OnBtnColor", WHITE, (0, 1), target=TUNING,
+                               argument=i))
+    here = GARAGE_GUI + "/PaintModePanel/"
+    p = side_panel("PaintModePanel", t, "paint", view_buttons(t) + swatches, 340)
+    p["components"].append({"type": "PaintModePanel", "buttons": [here + "Swatch%d" % i for i in range(SWATCHES)],
+                            "btnOpacity": 1.0})
+    return p
 
 
 def select_tune_panel(t):
     return obj("SelectTunePanel", [stretch()], [
         caption_button("BtnSelectTune", BC, (0, END), (300, ROW), t, "install", "OnBtnSelectTune", GREEN, (0.5, 0),
                        target=TUNING, active=False),
-        caption_button("BtnBuyTune", BC, (0, END), (300, ROW), t, "buy", "OnBtnBuyTune", ACCENT, (0.5, 0),
-                       target=TUNING, active=False),
+        obj("BtnBuyTune", [rect(BC, (0, END), (300, ROW), (0.5, 0)), image(ACCENT),
+                           {"type": "Button", "target": TUNING, "method": "OnBtnBuyTune"}], [
+            label("Caption", TC, (0, -8), (280, 50), t("buy"), FONT_BUTTON, bold=True, pivot=(0.5, 1)),
+            label("Price", BC, (0, 8), (280, 44), "0", FONT_SMALL + 4, YELLOW, bold=True, pivot=(0.5, 0)),
+        ], active=False),
         obj("LblSelectTune", [rect(BC, (0, END), (300, ROW), (0.5, 0)), image("#ffd23a30")],
             [label("Caption", MC, (0, 0), (300, 60), t("installed"), FONT_BUTTON, YELLOW, bold=True)], active=False),
     ], active=False)
@@ -278,7 +307,11 @@ def dialogs(t):
     return [
         dialog("DialogBuyCar", (640, 360), t("buy_car_title"), t("buy_car_body"), dialog_buttons(target=MAIN, specs=[
             ("BtnAccept", t("buy"), "OnBtnPlayerAcceptBuyCar", ACCENT), close_button(t)])),
-        dialog("DialogBuyTune", (640, 360), t("buy_part_title"), None, dialog_buttons(target=MAIN, specs=[close_button(t)])),
+        dialog("DialogBuyTune", (640, 380), t("buy_part_title"), None, dialog_buttons(target=MAIN, specs=[
+            ("BtnAccept", t("buy"), "OnBtnPlayerAcceptBuyTune", ACCENT, TUNING), close_button(t)]), extra=[
+            label("PriceCaption", MC, (-70, 20), (200, 60), t("upgrade_price"), FONT_BODY, GREY_TEXT, "MiddleRight"),
+            label("Price", MC, (60, 20), (240, 70), "0", 48, YELLOW, "MiddleLeft", True),
+        ]),
         dialog("DialogNoMoney", (680, 360), t("no_money_title"), t("no_money_body"), dialog_buttons(target=MAIN, specs=
             [("BtnShop", t("free_money"), "ShowShop", GREEN, MAIN, True), close_button(t, "ok")])),
         upgrade_dialog("DialogUpgradeAcceleration", t, "upgrade_acceleration_title", "OnBtnAcceptUpgradeAcceleration"),
@@ -372,7 +405,9 @@ def scene(t):
                    "fog": {"enabled": True, "color": "#1e2127", "start": 16, "end": 40}},
         "objects": [app_services()] + menu + [
             main2(menu_gui),
-            obj("TuningController", [{"type": "TuningController", "isGarage": True}, {"type": "UpgradesXml"}]),
+            obj("TuningController", [{"type": "TuningController", "isGarage": True, "wheels": WHEEL_MODELS},
+                                     {"type": "UpgradesXml"}]),
+            WHEEL_STORE,
             obj("SoundPlayer", [{"type": "AudioSource", "clip": "Sounds/click", "volume": 0.9, "loop": False,
                                  "playOnAwake": False}]),
             obj("GarageCamera", [{"type": "Camera", "fieldOfView": 45, "nearClipPlane": 0.1, "farClipPlane": 60,

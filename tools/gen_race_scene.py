@@ -17,11 +17,14 @@ import sys
 from gen_common import (app_services, ACCENT, BACKDROP, BC, BL, BR, BUTTON, DIM, GREEN, MC, ML, MR, PANEL, TC, TL, TR,
                         WHITE, YELLOW, TextTable, button, dump, image, label, obj, rect, run, stretch, text)
 from pngwrite import rgba_png
+import garage_data
 
 CAR_TEMPLATES = ["Hatch", "Compact", "Sedan", "Coupe", "Jeep", "Roadster", "Super",
                  "Chief", "Limousine", "Dolina", "Tank", "Truck"]
 MODE_TEMPLATES = ["Tutorial", "FreeRide", "Rain", "Night", "Arcade", "Tank", "Retro"]
 LEVEL_TEMPLATES = ["City", "Sport"]
+# The rims the cars' wheel sets borrow (the garage scene holds the same store).
+WHEEL_STORE, WHEEL_MODELS = garage_data.wheel_store()
 
 # Every visible text, with its Russian: tools/text/universal4.json.
 T = TextTable("universal4")
@@ -232,7 +235,8 @@ def scene():
         "objects": [
             app_services(),
             main_object(),
-            obj("TuningController", [{"type": "TuningController"}, {"type": "UpgradesXml"}]),
+            obj("TuningController", [{"type": "TuningController", "wheels": WHEEL_MODELS}, {"type": "UpgradesXml"}]),
+            WHEEL_STORE,
             obj("SoundPlayer", [{"type": "AudioSource", "clip": "Sounds/click", "volume": 0.9,
                                  "loop": False, "playOnAwake": False}]),
             obj("MusicPlayer", [{"type": "AudioSource", "clip": "Sounds/music", "volume": 0.9,

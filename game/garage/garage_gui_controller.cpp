@@ -103,6 +103,12 @@ void GarageGUIController::ShowBuyTuneBtn() {
     show(lblSelectTune, false);
 }
 
+void GarageGUIController::ShowBuyTuneBtn(const std::string& price) {
+    ShowBuyTuneBtn();
+    if (engine::GameObject* b = btnBuyTune.get())
+        if (engine::Transform* label = b->transform().find("Price")) setText(label->gameObject().getComponent<engine::Text>(), price);
+}
+
 void GarageGUIController::ShowShop(bool shown) {
     if (engine::AudioSource* click = soundPlayer.get()) click->play();
     show(shop, shown);
@@ -110,6 +116,7 @@ void GarageGUIController::ShowShop(bool shown) {
 
 void GarageGUIController::ShowDialogBuyCar() { show(dialogBuyCar, true); }
 void GarageGUIController::ShowDialogBuyTune() { show(dialogBuyTune, true); }
+void GarageGUIController::ShowDialogBuyTune(const std::string& price) { ShowUpgradeDialog(dialogBuyTune, price); }
 void GarageGUIController::ShowDialogNoMoney() { show(dialogNoMoney, true); }
 void GarageGUIController::ShowDialogUpgradedToMax() { show(dialogUpgradedToMax, true); }
 

@@ -57,9 +57,13 @@ public:
     void ShowSelectTuneLbl();
     void ShowSelectTuneBtn();
     void ShowBuyTuneBtn();
+    // The same with the part's price on the button's "Price" label.
+    void ShowBuyTuneBtn(const std::string& price);
     void ShowShop(bool show);
     void ShowDialogBuyCar();
     void ShowDialogBuyTune();
+    // The same with the price on the dialog's direct child "Price".
+    void ShowDialogBuyTune(const std::string& price);
     void ShowDialogNoMoney();
     void ShowDialogUpgradedToMax();
     void ShowDialogUpgradeAcceleration(const std::string& price);

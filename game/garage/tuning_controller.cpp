@@ -6,6 +6,9 @@
 #include "engine/scene/world.h"
 #include "engine/storage/prefs.h"
 #include "game/garage/car_locked.h"
+#include "game/garage/car_parts.h"
+#include "game/garage/color_setting.h"
+#include "game/garage/low_rider.h"
 #include "game/garage/garage_controller2.h"
 #include "game/garage/garage_gui_controller.h"
 #include "game/garage/upgrades.h"
@@ -128,32 +131,240 @@ void TuningController::SaveConfig() {
     if (xml->LoadColor(realCarIndex) != carColorInt) xml->SaveColor(realCarIndex, carColorInt);
 }
 
+// The car's name for log lines: the root object of the car in hand.
+std::string TuningController::CarName() const {
+    return curCar ? curCar->gameObject().name() : std::string("(no car)");
+}
+
 void TuningController::LoadTuning() {
     UpgradesXmlComponent* xml = upgradesXml.get();
     installedPartsStr = xml ? xml->LoadTuning(realCarIndex) : UpgradesXml::kDefaultTuning;
     installedPartsInt = digitsOf(installedPartsStr);
+    if (installedPartsInt.size() <= size_t(LOW_RIDE_INDEX)) installedPartsInt.resize(size_t(LOW_RIDE_INDEX) + 1, 0);
+    for (auto& w : wheels)
+        if (engine::GameObject* g = w.get()) g->setActive(false);
+    engine::Transform* root = curCarTuning.get();
+    categories_.clear();
+    lowRider.reset();
+    curPartCategory.reset();
+    if (!root) return;
+    for (CarPartCategory* c : root->gameObject().getComponentsInChildren<CarPartCategory>()) {
+        // The parts of a category carry 0, 1, ... in list order; one with a gap cannot be browsed.
+        bool sound = true;
+        for (size_t k = 0; k < c->parts.size() && sound; ++k) {
+            if (!c->parts[k] || c->parts[k]->carPartIndex != int(k)) {
+                engine::log::error(kTag, CarName() + "/" + c->gameObject().name() + ": CarPartCategory.parts[" +
+                                             std::to_string(k) + "]: carPartIndex is not " + std::to_string(k) +
+                                             "; the category is left out");
+                sound = false;
+            }
+        }
+        if (sound) categories_.emplace_back(c);
+    }
+    for (int p = 0; p < int(installedPartsInt.size()) && p < int(categories_.size()); ++p) {
+        curPartIndex = p;
+        OnBtnTune(p);
+        CarPartCategory* category = curPartCategory.get();
+        if (!category) continue;
+        if (curDetailIndex < 0 || curDetailIndex >= int(category->parts.size())) {
+            engine::log::warning(kTag, CarName() + ": stored part " + std::to_string(curDetailIndex) + " of " +
+                                           category->gameObject().name() + " is not there; the stock part is fitted");
+            curDetailIndex = 0;
+            installedPartsInt[size_t(p)] = 0;
+        }
+        HideShowDetail(true);
+    }
+    lowRider.reset(root->gameObject().getComponentInChildren<LowRider>());
+    int& h = installedPartsInt[size_t(LOW_RIDE_INDEX)];
+    if (LowRider* rider = lowRider.get()) {
+        if (h < 0 || h >= rider->Count() || !rider->car) {
+            if (h != 0) engine::log::warning(kTag, CarName() + ": stored ride height " + std::to_string(h) + " is not there");
+            h = 0;
+        } else {
+            rider->Init();
+            rider->SetHeightIndex(h);
+        }
+    }
 }
 
 void TuningController::LoadColor() {
     UpgradesXmlComponent* xml = upgradesXml.get();
+    engine::Transform* root = curCarTuning.get();
+    colorSetting.reset(root ? root->gameObject().getComponentInChildren<ColorSetting>() : nullptr);
     carColorInt = xml ? xml->LoadColor(realCarIndex) : 0;
+    ColorSetting* paint = colorSetting.get();
+    if (!paint) {
+        engine::log::warning(kTag, CarName() + " has no ColorSetting below its tuning root; it keeps its paint");
+        return;
+    }
+    if (paint->carColors.empty()) {
+        engine::log::error(kTag, CarName() + "/" + paint->gameObject().name() + ": ColorSetting.carColors: the palette is empty");
+        return;
+    }
+    if (carColorInt < 0 || carColorInt >= int(paint->carColors.size())) {
+        engine::log::warning(kTag, CarName() + ": stored colour " + std::to_string(carColorInt) + " is outside its palette of " +
+                                       std::to_string(paint->carColors.size()) + "; the first colour is used");
+        carColorInt = 0;
+    }
+    OnBtnColor(carColorInt);
+}
+
+void TuningController::OnBtnColor(int num) {
+    ColorSetting* paint = colorSetting.get();
+    if (!paint || num < 0 || num >= int(paint->carColors.size())) return;
+    carColorInt = num;
+    paint->SetColor(num);
 }
 
 // ---------------------------------------------------------------- part choice
 
 void TuningController::OnBtnTune(int tuneIndex) {
     curPartIndex = tuneIndex;
-    if (isGarage)
-        if (GarageGUIController* gui = garageGUICtrl.get()) gui->ShowLeftRightBtn(true);
+    GarageGUIController* gui = isGarage ? garageGUICtrl.get() : nullptr;
+    if (gui) gui->ShowLeftRightBtn(true);
     const bool known = tuneIndex >= 0 && tuneIndex < int(installedPartsInt.size());
-    curDetailIndex = known ? installedPartsInt[size_t(tuneIndex)] : 0;
-    if (tuneIndex == LOW_RIDE_INDEX && isGarage)
-        if (GarageGUIController* gui = garageGUICtrl.get()) gui->ShowSelectTuneLbl();
+    if (tuneIndex == LOW_RIDE_INDEX) {
+        curDetailIndex = known ? installedPartsInt[size_t(tuneIndex)] : 0;
+        if (gui) gui->ShowSelectTuneLbl();
+        return;
+    }
+    for (auto& c : categories_)
+        if (c && c->carPartCategoryIndex == tuneIndex) curPartCategory = c;  // the last match wins
+    if (known) curDetailIndex = installedPartsInt[size_t(tuneIndex)];
 }
 
-void TuningController::NextTune() {}
-void TuningController::PrevTune() {}
-void TuningController::ResetDetail() {}
+void TuningController::OnBtnCategory(int tuneIndex) {
+    GarageController2* garage = garageCtrl.get();
+    if (!garage) return;
+    garage->OnBtnSelectTune();  // clicks and enters the part choice
+    OnBtnTune(tuneIndex);
+    // The front parts are seen best from the front, the wheels and the height from the side.
+    const bool front = tuneIndex == 0 || tuneIndex == BONNET_INDEX;
+    const bool side = tuneIndex == WHEELS_INDEX || tuneIndex == LOW_RIDE_INDEX;
+    garage->CamView(front ? 3 : side ? 4 : 1);
+    if (tuneIndex != LOW_RIDE_INDEX && curPartCategory) HideShowDetail(false);
+}
+
+CommonPart* TuningController::ShownPart() const {
+    CarPartCategory* category = curPartCategory.get();
+    if (!category) return nullptr;
+    for (auto& part : category->parts)
+        if (part && part->carPartIndex == curDetailIndex) return part.get();
+    return nullptr;
+}
+
+void TuningController::HideShowDetail(bool loadConfig) {
+    CarPartCategory* category = curPartCategory.get();
+    GarageGUIController* gui = isGarage ? garageGUICtrl.get() : nullptr;
+    if (!category) return;
+    // Hide first, then show: wheel sets hand the borrowed models on.
+    for (auto& part : category->parts)
+        if (part && part->carPartIndex != curDetailIndex)
+            part->gameObject().sendMessage("OnBtnPart", false, engine::SendOptions::DontRequireReceiver);
+    CommonPart* shown = ShownPart();
+    if (!shown) return;
+    shown->gameObject().sendMessage("OnBtnPart", true, engine::SendOptions::DontRequireReceiver);
+    if (loadConfig) {
+        for (auto& part : category->parts)
+            if (part) part->installed = part.get() == shown;
+    } else if (shown->tuneLocked) {
+        if (gui) gui->ShowBuyTuneBtn(GarageController2::PriceText(shown->tunePrice));
+        needUpdate = true;
+    } else if (shown->installed) {
+        if (gui) gui->ShowSelectTuneLbl();
+        needUpdate = false;
+    } else {
+        if (gui) gui->ShowSelectTuneBtn();
+        needUpdate = true;
+    }
+}
+
+void TuningController::StepTune(int step) {
+    if (curPartIndex == LOW_RIDE_INDEX) {
+        LowRider* rider = lowRider.get();
+        if (!rider || rider->Count() == 0) return;
+        const int n = rider->Count();
+        curDetailIndex = ((curDetailIndex + step) % n + n) % n;
+        rider->SetHeightIndex(curDetailIndex);
+        const bool installedOne = curDetailIndex == installedPartsInt[size_t(LOW_RIDE_INDEX)];
+        if (GarageGUIController* gui = garageGUICtrl.get()) {
+            if (installedOne) gui->ShowSelectTuneLbl();
+            else gui->ShowSelectTuneBtn();
+        }
+        needUpdate = !installedOne;
+        return;
+    }
+    CarPartCategory* category = curPartCategory.get();
+    if (!category || category->parts.empty()) return;
+    const int n = int(category->parts.size());
+    curDetailIndex = ((curDetailIndex + step) % n + n) % n;
+    HideShowDetail(false);
+}
+
+void TuningController::NextTune() { StepTune(1); }
+void TuningController::PrevTune() { StepTune(-1); }
+
+void TuningController::InstallShown() {
+    if (GarageGUIController* gui = garageGUICtrl.get()) gui->ShowSelectTuneLbl();
+    if (curPartIndex < 0 || curPartIndex >= int(installedPartsInt.size())) return;
+    installedPartsInt[size_t(curPartIndex)] = curDetailIndex;
+    needUpdate = false;
+    if (curPartIndex == LOW_RIDE_INDEX) return;
+    if (CarPartCategory* category = curPartCategory.get())
+        for (auto& part : category->parts)
+            if (part) part->installed = part->carPartIndex == curDetailIndex;
+}
+
+void TuningController::OnBtnSelectTune() {
+    PlayClick();
+    // A locked part is bought, not fitted.
+    CommonPart* shown = curPartIndex == LOW_RIDE_INDEX ? nullptr : ShownPart();
+    if (shown && shown->tuneLocked) return;
+    InstallShown();
+}
+
+void TuningController::OnBtnBuyTune() {
+    PlayClick();
+    GarageGUIController* gui = garageGUICtrl.get();
+    GarageController2* garage = garageCtrl.get();
+    CommonPart* shown = ShownPart();
+    if (!gui || !garage || !shown) return;
+    if (garage->GetPlayerMoney() < shown->tunePrice) gui->ShowDialogNoMoney();
+    else gui->ShowDialogBuyTune(GarageController2::PriceText(shown->tunePrice));
+}
+
+// Tested again like every confirm: a second tap buys nothing more, short money buys nothing.
+void TuningController::OnBtnPlayerAcceptBuyTune() {
+    PlayClick();
+    GarageGUIController* gui = garageGUICtrl.get();
+    GarageController2* garage = garageCtrl.get();
+    CommonPart* shown = ShownPart();
+    if (gui) gui->CloseDialogs();
+    if (!gui || !garage || !shown) return;
+    if (!shown->tuneLocked) {
+        InstallShown();
+        return;
+    }
+    if (garage->GetPlayerMoney() < shown->tunePrice) {
+        gui->ShowDialogNoMoney();
+        return;
+    }
+    shown->tuneLocked = false;
+    garage->AddPlayerMoney(-shown->tunePrice);
+    InstallShown();
+}
+
+void TuningController::ResetDetail() {
+    if (!needUpdate) return;
+    needUpdate = false;
+    if (curPartIndex < 0 || curPartIndex >= int(installedPartsInt.size())) return;
+    curDetailIndex = installedPartsInt[size_t(curPartIndex)];
+    if (curPartIndex == LOW_RIDE_INDEX) {
+        if (LowRider* rider = lowRider.get()) rider->SetHeightIndex(curDetailIndex);
+        return;
+    }
+    HideShowDetail(true);
+}
 
 // ---------------------------------------------------------------- upgrades
 
@@ -281,7 +492,12 @@ void TuningController::describe(engine::TypeBuilder<TuningController>& t) {
         .method("OnBtnAcceptUpgradeAcceleration", &T::OnBtnAcceptUpgradeAcceleration)
         .method("OnBtnAcceptUpgradeBraking", &T::OnBtnAcceptUpgradeBraking)
         .method("OnBtnAcceptUpgradeHandling", &T::OnBtnAcceptUpgradeHandling)
-        .method("OnBtnTune", &T::OnBtnTune);
+        .method("OnBtnTune", &T::OnBtnTune)
+        .method("OnBtnCategory", &T::OnBtnCategory)
+        .method("OnBtnSelectTune", &T::OnBtnSelectTune)
+        .method("OnBtnBuyTune", &T::OnBtnBuyTune)
+        .method("OnBtnPlayerAcceptBuyTune", &T::OnBtnPlayerAcceptBuyTune)
+        .method("OnBtnColor", &T::OnBtnColor);
 }
 
 ENGINE_COMPONENT(TuningController)

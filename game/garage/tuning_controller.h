@@ -12,7 +12,11 @@
 
 namespace game {
 
+class CarPartCategory;
+class ColorSetting;
+class CommonPart;
 class GarageController2;
+class LowRider;
 class GarageGUIController;
 class Upgrades;
 class UpgradesXmlComponent;
@@ -31,6 +35,9 @@ public:
     bool isGarage = false;
     std::vector<engine::Ref<engine::GameObject>> wheels;
     engine::Ref<UpgradesXmlComponent> upgradesXml;
+    engine::Ref<ColorSetting> colorSetting;
+    engine::Ref<LowRider> lowRider;
+    engine::Ref<CarPartCategory> curPartCategory;
     engine::Ref<Upgrades> upgrades;
     int carColorInt = 0;
     int realCarIndex = 0;
@@ -71,17 +78,32 @@ public:
     // The price unit of the shown car: floor(|carPrice| × 0.05).
     int PriceUnit() const;
 
-    // Part choice (the tuning screen fills these in).
+    // Part choice.
     void OnBtnTune(int tuneIndex);
+    // A category button of the tuning screen: enters the part choice on that category (7: height).
+    void OnBtnCategory(int tuneIndex);
     void NextTune();
     void PrevTune();
     void ResetDetail();
+    void HideShowDetail(bool loadConfig);
+    void OnBtnSelectTune();
+    void OnBtnBuyTune();
+    void OnBtnPlayerAcceptBuyTune();
+    // The part of the current category on display, or null.
+    CommonPart* ShownPart() const;
+
+    // Paint.
+    void OnBtnColor(int num);
 
     static void describe(engine::TypeBuilder<TuningController>& t);
 
 private:
     void LoadTuning();
     void LoadColor();
+    void StepTune(int step);
+    void InstallShown();
+    std::string CarName() const;
+    std::vector<engine::Ref<CarPartCategory>> categories_;  // the sound categories below the root
     // The three upgrade values share one flow; `which` is SPEED_INDEX, BRAKING_INDEX or HANDLING_INDEX.
     void AskUpgrade(int which);
     void AcceptUpgrade(int which);
