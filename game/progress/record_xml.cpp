@@ -44,8 +44,13 @@ void KeepDamaged(const std::string& filePath) {
         engine::log::warning(kTag, filePath + ": cannot be kept aside (" + err + ")");
 }
 
-void LogNoRecords(const char* what) {
-    engine::log::error(kTag, std::string("no ") + what + ": the default text is unreadable too");
+void LogNoRecords(const char* what, const std::string& why) {
+    engine::log::error(kTag, std::string("no ") + what + ": the default text is unreadable too (" + why + ")");
+}
+
+void LogKeptInMemory(const std::string& filePath, const char* what) {
+    engine::log::warning(kTag, filePath + " cannot be written; the " + what +
+                                   " start from the default and are kept in memory for this run");
 }
 
 } // namespace detail

@@ -7,6 +7,9 @@
 //       <Score game_level="0" ... />
 //     </Scores>
 //   </Information>
+#include "engine/core/resources_text.h"
+#include "engine/storage/files.h"
+
 #include <pugixml.hpp>
 
 #include <initializer_list>
@@ -25,7 +28,11 @@ namespace detail {
 // The file's text; nullopt when there is none yet (logged) or it cannot be read.
 std::optional<std::string> ReadText(const std::string& filePath);
 void LogRejected(const std::string& filePath, const std::string& why);
-void LogNoRecords(const char* what);
+// The default text is missing or not a document of its format (`why`).
+void LogNoRecords(const char* what, const std::string& why);
+// The default could not be written: the records live in memory for this run.
+void LogKeptInMemory(const std::string& filePath, const char* what);
+
 // Moves a file that is there but could not be used to its ".damaged" name (logged).
 void KeepDamaged(const std::string& filePath);
 } // namespace detail
@@ -44,8 +51,9 @@ std::optional<State> Load(const std::string& filePath, ParseFn<State> parse) {
 // Writes the default text resource `resource` to `filePath`, atomically.
 bool CreateFromResource(const char* resource, const std::string& filePath);
 
-// Reads the file; a missing or damaged one is replaced by the default text resource and read
-// again. nullopt (logged as "no <what>") when even that fails.
+// Reads the file; a missing or damaged one is replaced by the default text resource. When the
+// default cannot be written (a read-only folder, a full disk) this run plays on the default
+// held in memory. nullopt (logged as "no <what>") only when the default itself is unreadable.
 template <typename State>
 std::optional<State> LoadOrCreate(const std::string& filePath, const char* resource,
                                   ParseFn<State> parse, const char* what) {
@@ -53,9 +61,14 @@ std::optional<State> LoadOrCreate(const std::string& filePath, const char* resou
     if (state) return state;
     // What the player had stays beside the new default, never overwritten.
     detail::KeepDamaged(filePath);
-    CreateFromResource(resource, filePath);
-    state = Load(filePath, parse);
-    if (!state) detail::LogNoRecords(what);
+    std::optional<std::string> text = engine::resources::text(resource);
+    std::string why;
+    if (text) state = parse(*text, &why);
+    if (!state) {
+        detail::LogNoRecords(what, text ? why : "missing");
+        return state;
+    }
+    if (!engine::files::writeAtomic(filePath, *text)) detail::LogKeptInMemory(filePath, what);
     return state;
 }
 
