@@ -11,7 +11,7 @@ the menu panel, which the garage shows again on its back button.
 """
 from gen_common import (ACCENT, BC, BL, BR, BUTTON, DIM, FONT_BODY, FONT_BUTTON, FONT_SMALL, FONT_TITLE, GREEN,
                         GREY_TEXT, MC, MIN_BUTTON, ML, MR, PANEL, TC, TL, TR, WHITE, YELLOW, button, dialog,
-                        image, label, obj, panel, rect, stretch)
+                        image, label, obj, panel, rect, stretch, text)
 
 MAIN1 = "/MAIN1"
 CANVAS = "/MenuCanvas/"
@@ -75,6 +75,14 @@ def tips(t):
                [label("Tip%d" % i, MC, (0, 0), (1100, 56), t(key), FONT_SMALL, GREY_TEXT) for i, key in enumerate(TIPS)])
 
 
+def save_notice(t):
+    # Under the title, shown only when this run's progress cannot be saved (SaveNotice).
+    return obj("SaveNotice", [rect(TL, (64, -142), (720, 40), (0, 1)),
+                              {"type": "SaveNotice", "notice": MENU_GUI + "/SaveNotice/Text"}], [
+        obj("Text", [stretch(), text(t("menu_not_saving"), FONT_SMALL, YELLOW, "MiddleLeft")], active=False),
+    ])
+
+
 def menu_panel(t):
     return obj("Menu", [stretch()], [
         obj("Shade", [stretch(), image("#10141cc8")]),
@@ -92,6 +100,7 @@ def menu_panel(t):
                "OnBtnMoreGames", pivot=(1, 0.5), target=MAIN1),
         more_games(t),
         tips(t),
+        save_notice(t),
     ])
 
 

@@ -8,6 +8,7 @@
 #include "engine/platform/script_player.h"
 #include "engine/storage/files.h"
 #include "engine/storage/prefs.h"
+#include "engine/storage/saving.h"
 
 #include <SDL2/SDL.h>
 
@@ -72,7 +73,9 @@ int run(const RunOptions& o, const RunHooks& hooks) {
     log::openFile(files::dataDir() + "/oncoming.log");
     files::removeStaleTemporaries(files::dataDir());
     log::info("MAIN", "assets from " + resources::root() + ", progress in " + files::dataDir());
-    Prefs::open(files::dataDir() + "/prefs.db");
+    // A folder that cannot be written is found now, before anything is earned in it; the
+    // store says so itself when it cannot be opened.
+    if (Prefs::open(files::dataDir() + "/prefs.db")) saving::probe(files::dataDir());
     if (o.seeded) Random::seed(o.seed);
 
     PlatformConfig config;

@@ -1,6 +1,7 @@
 #include "engine/storage/files.h"
 
 #include "engine/core/log.h"
+#include "engine/storage/saving.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -53,6 +54,7 @@ void setDataDir(const std::string& dir) {
     if (!d.empty()) std::filesystem::create_directories(d, ec);
     if (ec) log::warning(kTag, "cannot create data folder " + d + ": " + ec.message());
     dataDirStorage() = d;
+    saving::reset();   // a new folder: whether it can be written is found out afresh
 }
 
 const std::string& dataDir() { return dataDirStorage(); }
@@ -84,8 +86,9 @@ bool writeAtomic(const std::string& path, const std::string& content) {
     auto fail = [&](const char* stage, int err) {
         if (fd >= 0) sys("close", [&] { return ::close(fd); });
         sys("unlink", [&] { return ::unlink(tmp.c_str()); });
-        log::warning(kTag, "cannot write " + path + ": " + stage + " failed (" + errnoText(err) +
-                               "); the previous content is kept");
+        const std::string why = "cannot write " + path + ": " + stage + " failed (" + errnoText(err) + ")";
+        log::warning(kTag, why + "; the previous content is kept");
+        saving::report(why);
         return false;
     };
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/storage/files.h"
+#include "engine/storage/saving.h"
 
 #include <sqlite3.h>
 
@@ -180,6 +181,38 @@ bool moveAside(const std::string& path, std::string& dest, std::string& err) {
     return true;
 }
 
+// Copies the rows of the store at `path` into the in-memory store `s`, reading the file as
+// immutable: no lock taken, no journal made, nothing written.
+void copyReadOnly(Store& s, const std::string& path) {
+    std::string uri = "file:";
+    for (char c : path) {
+        if (c == '?' || c == '#' || c == '%') {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned char>(c));
+            uri += buf;
+        } else {
+            uri += c;
+        }
+    }
+    uri += "?immutable=1";
+    sqlite3* src = nullptr;
+    sqlite3_stmt* rows = nullptr;
+    int copied = 0;
+    int rc = sqlite3_open_v2(uri.c_str(), &src, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(src, "SELECT key, type, value FROM prefs", -1, &rows, nullptr);
+    while (rc == SQLITE_OK && s.set && sqlite3_step(rows) == SQLITE_ROW) {
+        for (int col = 0; col < 3; ++col) sqlite3_bind_value(s.set, col + 1, sqlite3_column_value(rows, col));
+        if (sqlite3_step(s.set) == SQLITE_DONE) ++copied;
+        sqlite3_reset(s.set);
+        sqlite3_clear_bindings(s.set);
+    }
+    const std::string err = rc == SQLITE_OK ? "" : errorText(src, rc);
+    sqlite3_finalize(rows);
+    sqlite3_close_v2(src);
+    if (!err.empty()) log::warning(kTag, "cannot read " + path + " either (" + err + "); this run starts empty");
+    else log::info(kTag, "read " + std::to_string(copied) + " keys from " + path + " for this run");
+}
+
 // Opens the file store. Only damage moves a file aside: a store that is locked by another
 // process, on a full disk or failing to read is left exactly as it is (it is very likely
 // fine, and the next start tries it again), and this run plays on an in-memory store.
@@ -216,7 +249,11 @@ bool openOrReplace(Store& s, const std::string& path) {
     log::warning(kTag, reason + "; progress is NOT being saved in this run (the store is left as it is and is tried "
                                 "again on the next start)");
     openMemory(s);
+    // A store out of reach for writing (a read-only folder, a full disk) can still be read:
+    // the player plays with what they have, only nothing new is kept. A damaged one is not.
+    if (!isDamage(rc) && fs::exists(path, ec)) copyReadOnly(s, path);
     s.notSaving = reason;
+    saving::report(reason, true);
     return false;
 }
 
@@ -449,6 +486,7 @@ bool Prefs::commit(const Batch& batch) {
     int rc = applyBatch(s, batch, err);
     if (rc == SQLITE_OK) return true;
     log::warning(kTag, "writing " + keysOf(batch) + " failed: " + err);
+    saving::report("the preference store refused a write: " + err);
     // A damaged file was just replaced; the values still belong in the fresh store.
     if (replaceIfDamaged(s, rc)) {
         if (applyBatch(ready(), batch, err) == SQLITE_OK) return true;

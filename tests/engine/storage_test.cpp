@@ -1,6 +1,7 @@
 #include "engine/core/log.h"
 #include "engine/storage/files.h"
 #include "engine/storage/prefs.h"
+#include "engine/storage/saving.h"
 #include "tests/support/kill_at_step.h"
 
 #include "tests/support/temp_files.h"
@@ -461,12 +462,18 @@ TEST_F(FilesTest, WriteCreatesAndReplacesWholeContent) {
 }
 
 TEST_F(FilesTest, FailuresAreReportedNotThrown) {
+    engine::saving::reset();
     engine::log::Capture capture;
     EXPECT_FALSE(files::writeAtomic(dir.file("no/such/folder/a.xml"), "x"));
     EXPECT_TRUE(capture.contains("FILES: cannot write"));
+    // The first failed write also says, once, that this run's progress is not being kept.
+    EXPECT_TRUE(capture.contains("SAVE: progress cannot be saved in this run"));
+    EXPECT_FALSE(engine::saving::saving());
+    EXPECT_FALSE(files::writeAtomic(dir.file("no/such/folder/b.xml"), "x"));
     EXPECT_EQ(files::read(dir.file("missing.xml")), std::nullopt);
     EXPECT_EQ(files::read(dir.path.string()), std::nullopt);
-    EXPECT_EQ(capture.lines().size(), 3u);
+    EXPECT_EQ(capture.lines().size(), 5u);
+    engine::saving::reset();
 }
 
 TEST_F(FilesTest, DataDirIsCreatedWithoutTrailingSlash) {
