@@ -5,7 +5,7 @@ Input: raw 16-bit little-endian stereo PCM at 44.1 kHz, as SDL's disk audio driv
 
     SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/tmp/run.raw SDL_VIDEODRIVER=offscreen \
         build-rel/oncoming --scene universal4 --mode 1 --car 0 --autopilot --seconds 12
-    tools/spectrogram.py /tmp/run.raw /tmp/run.png [--seconds 12]
+    tools/sound_picture.py /tmp/run.raw /tmp/run.png [--seconds 12]
 
 The picture: time runs left to right, frequency bottom (40 Hz) to top (16 kHz) on a log scale,
 loudness from dark blue to yellow (-90 to 0 dB of full scale). Under it a strip of the left+right
