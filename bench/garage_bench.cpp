@@ -7,35 +7,20 @@
 #include "engine/platform/platform.h"
 #include "engine/scene/loader.h"
 #include "engine/scene/world.h"
-#include "engine/storage/files.h"
-#include "engine/storage/prefs.h"
 #include "game/garage/garage_controller2.h"
+
+#include "bench/bench_store.h"
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
-struct GarageStore {
-    std::string dir;
-    GarageStore() {
-        char pattern[] = "/tmp/oncoming-garagebench-XXXXXX";
-        dir = mkdtemp(pattern) ? pattern : "/tmp";
-        engine::files::setDataDir(dir + "/data");
-        engine::Prefs::open(dir + "/prefs.db");
-    }
-    ~GarageStore() {
-        engine::Prefs::close();
-        std::filesystem::remove_all(dir);
-    }
-};
-
 void BM_GarageSceneLoadCold(benchmark::State& state) {
     engine::log::setQuiet(true);
-    GarageStore store;
+    bench_support::BenchStore store("garagebench");
     auto platform = engine::makeHeadlessPlatform();
     engine::World world;
     world.setPlatform(platform.get());
@@ -51,7 +36,7 @@ BENCHMARK(BM_GarageSceneLoadCold)->Unit(benchmark::kMillisecond)->UseRealTime();
 // `cold`: the car templates are read from their files, as on the first visit of a session.
 void BM_GaragePageToNewCar(benchmark::State& state) {
     engine::log::setQuiet(true);
-    GarageStore store;
+    bench_support::BenchStore store("garagebench");
     auto platform = engine::makeHeadlessPlatform();
     engine::World world;
     world.setPlatform(platform.get());

@@ -4,31 +4,20 @@
 #include "engine/core/log.h"
 #include "engine/platform/platform.h"
 #include "engine/scene/loader.h"
+#include "bench/bench_store.h"
 #include "engine/scene/world.h"
-#include "engine/storage/prefs.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
-struct Store {
-    std::string dir;
-    Store() {
-        char pattern[] = "/tmp/oncoming-menubench-XXXXXX";
-        dir = mkdtemp(pattern) ? pattern : "/tmp";
-        engine::Prefs::open(dir + "/prefs.db");
-    }
-    ~Store() { engine::Prefs::close(); }
-};
-
 void BM_MenuSceneLoad(benchmark::State& state, const char* scene) {
     engine::log::setQuiet(true);
-    Store store;
+    bench_support::BenchStore store("menubench");
     auto platform = engine::makeHeadlessPlatform();
     engine::World world;
     world.setPlatform(platform.get());
@@ -49,7 +38,7 @@ BENCHMARK_CAPTURE(BM_MenuSceneLoad, select, "select")->Unit(benchmark::kMillisec
 // cost the player waits for beyond it.
 void BM_StartToMenu(benchmark::State& state) {
     engine::log::setQuiet(true);
-    Store store;
+    bench_support::BenchStore store("menubench");
     auto platform = engine::makeHeadlessPlatform();
     double gameSeconds = 0, overWall = 0;
     for (auto _ : state) {

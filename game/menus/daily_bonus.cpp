@@ -11,6 +11,7 @@
 #include "game/progress/pref_keys.h"
 
 namespace game {
+
 void DailyBonus::awake() {
     engine::World& w = world();
     if (engine::GameObject* main1 = w.find("MAIN1")) guiMenuCtrl.reset(main1->getComponent<GUIMenuController>());
