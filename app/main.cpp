@@ -29,7 +29,8 @@ void usage() {
         "  --screenshot FILE --at S   write a PNG at S seconds of game time and exit\n"
         "  --replay FILE          play back recorded input; --record FILE records it\n"
         "  --script FILE          play a player script, then exit (status 3 when a step fails)\n"
-        "  --size WxH             window or offscreen size in pixels (default 1280x720)\n";
+        "  --size WxH             window or offscreen size in pixels (default 1280x720)\n"
+        "  --gles                 draw through OpenGL ES 3.0, as a phone does\n";
 }
 
 // Option values, parsed as what they are: the whole text or nothing, never a conversion
@@ -124,6 +125,7 @@ int main(int argc, char** argv) {
             const std::string size = nextText();
             if (!parseSize(size, run.width, run.height)) fail("needs WIDTHxHEIGHT in pixels (1..16384), not '" + size + "'");
         }
+        else if (a == "--gles") run.gles = true;
         else if (a == "--autopilot") launch.autopilot = true;
         else if (a == "--mode") launch.mode = choice();
         else if (a == "--level") launch.level = choice();

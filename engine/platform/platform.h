@@ -15,6 +15,7 @@ struct PlatformConfig {
     int height = 720;
     std::string title = "Oncoming";
     bool vsync = true;
+    bool gles = false;  // an OpenGL ES 3.0 context, as a phone has (platforms with ES alone use it anyway)
 };
 
 class Platform {

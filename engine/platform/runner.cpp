@@ -81,6 +81,7 @@ int run(const RunOptions& o, const RunHooks& hooks) {
     PlatformConfig config;
     config.width = o.width;
     config.height = o.height;
+    config.gles = o.gles;
     std::unique_ptr<Platform> platform = (o.headless && o.screenshot.empty()) ? makeHeadlessPlatform(o.width, o.height) : makeSdlPlatform();
     if (!platform->init(config)) {
         log::error("MAIN", "the window or its OpenGL context could not be created; try --headless");

@@ -25,6 +25,7 @@ struct RunOptions {
     std::string script;              // player script to play, then exit
     int width = 1280;                // window (or offscreen surface) size in pixels
     int height = 720;
+    bool gles = false;               // draw through OpenGL ES 3.0, as a phone does
 };
 
 // Exit statuses of run(): 0 a normal end, 1 the run could not do what was asked (a scene or

@@ -5,8 +5,13 @@
 namespace engine::render {
 namespace {
 
-// The sources are written without a #version line so that a port to GLES can prefix its own.
-constexpr const char* kHeader = "#version 330 core\nprecision highp float;\n";
+// The sources carry no #version line: the context decides it (a phone's OpenGL ES 3.0 or the
+// desktop's 3.3 core). GLSL ES has no default float precision in fragment shaders and only a
+// medium one for ints; world positions, the sky's hash and pixel positions need the high one,
+// which desktop GL always has, so both get the same declarations and draw the same picture.
+constexpr const char* kPrecisions = "precision highp float;\nprecision highp int;\nprecision highp sampler2D;\n";
+
+const char* versionLine() { return epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\n"; }
 
 // The driver's message for a shader or program, without its trailing NULs and newlines.
 template <class GetIv, class GetLog>
@@ -21,8 +26,8 @@ std::string infoLog(GLuint object, GetIv getiv, GetLog getLog) {
 
 GLuint compile(const std::string& name, GLenum stage, const char* source, const std::string& defines) {
     GLuint s = glCreateShader(stage);
-    const char* parts[3] = {kHeader, defines.c_str(), source};
-    glShaderSource(s, 3, parts, nullptr);
+    const char* parts[4] = {versionLine(), kPrecisions, defines.c_str(), source};
+    glShaderSource(s, 4, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);

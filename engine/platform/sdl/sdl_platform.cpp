@@ -1,4 +1,4 @@
-// The SDL2 backend: a window with an OpenGL 3.3 core context, devices read into InputState,
+// The SDL2 backend: a window with an OpenGL 3.3 core or ES 3.0 context, devices read into InputState,
 // frames drawn by the GL renderer, screenshots from the last frame.
 #include "engine/core/log.h"
 #include "engine/platform/platform.h"
@@ -17,6 +17,13 @@
 
 namespace engine {
 namespace {
+
+// Platforms whose GL is OpenGL ES alone.
+#if defined(__ANDROID__) || defined(__IPHONEOS__)
+constexpr bool kOnlyEs = true;
+#else
+constexpr bool kOnlyEs = false;
+#endif
 
 bool mapKey(SDL_Keycode k, Key& out) {
     switch (k) {
@@ -94,35 +101,22 @@ public:
 
     bool init(const PlatformConfig& config) override {
         if (!startVideo()) return false;
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // we draw into our own targets
-        window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   config.width, config.height,
-                                   SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-        if (!window_) {
-            log::error("PLATFORM", std::string("could not open a window: ") + SDL_GetError());
-            shutdown();
-            return false;
+        // Phones speak OpenGL ES 3.0 only; a desktop asks for 3.3 core unless told otherwise,
+        // and falls back to ES where the driver has no desktop GL.
+        bool es = config.gles || kOnlyEs;
+        if (!openWindow(config, es) && !es) {
+            log::info("PLATFORM", "trying OpenGL ES 3.0 instead");
+            es = true;
+            openWindow(config, es);
         }
-        gl_ = SDL_GL_CreateContext(window_);
         if (!gl_) {
-            log::error("PLATFORM", std::string("could not create an OpenGL 3.3 core context: ") + SDL_GetError());
-            shutdown();
-            return false;
-        }
-        if (epoxy_gl_version() < 33) {
-            log::error("PLATFORM", "OpenGL 3.3 is needed, the driver offers " + std::to_string(epoxy_gl_version() / 10) +
-                                       "." + std::to_string(epoxy_gl_version() % 10));
-            shutdown();
+            log::error("PLATFORM", "no OpenGL context the game can draw with (see the lines above)");
             return false;
         }
         if (config.vsync && SDL_GL_SetSwapInterval(1) != 0)
             log::info("PLATFORM", std::string("no vsync: ") + SDL_GetError());
         if (!config.vsync) SDL_GL_SetSwapInterval(0);
-        log::info("PLATFORM", std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
+        log::info("PLATFORM", std::string(es ? "" : "OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
                                   reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + " (" + SDL_GetCurrentVideoDriver() + ")");
         renderer_ = std::make_unique<render::GlRenderer>();
         if (!renderer_->init()) {
@@ -187,6 +181,7 @@ public:
 
     void render(const FrameData& frame) override {
         if (!renderer_) return;
+        SDL_GL_MakeCurrent(window_, gl_);  // another window's context may be current (tests, benchmarks)
         updateSize();
         renderer_->render(frame, width_, height_);
         SDL_GL_SwapWindow(window_);
@@ -204,6 +199,7 @@ public:
     bool saveScreenshot(const std::string& path) override {
         std::vector<std::uint8_t> pixels;
         int w = 0, h = 0;
+        if (renderer_) SDL_GL_MakeCurrent(window_, gl_);
         if (!renderer_ || !renderer_->readPixels(pixels, w, h)) {
             log::warning("PLATFORM", "no frame drawn yet, no screenshot for " + path);
             return false;
@@ -355,6 +351,37 @@ private:
                 return;
             }
         }
+    }
+
+    // A window with an OpenGL ES 3.0 or desktop 3.3 core context, made current; false (logged,
+    // nothing left open) when the driver offers neither the context nor the version.
+    bool openWindow(const PlatformConfig& config, bool es) {
+        const char* what = es ? "OpenGL ES 3.0" : "OpenGL 3.3 core";
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // we draw into our own targets
+        window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   config.width, config.height,
+                                   SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window_) {
+            log::warning("PLATFORM", std::string("could not open a window: ") + SDL_GetError());
+            return false;
+        }
+        gl_ = SDL_GL_CreateContext(window_);
+        const int need = es ? 30 : 33;
+        if (!gl_) {
+            log::warning("PLATFORM", std::string("could not create an ") + what + " context: " + SDL_GetError());
+        } else if (epoxy_is_desktop_gl() == es || epoxy_gl_version() < need) {
+            log::warning("PLATFORM", std::string(what) + " is needed, the driver offers " +
+                                       (epoxy_is_desktop_gl() ? "OpenGL " : "OpenGL ES ") +
+                                       std::to_string(epoxy_gl_version() / 10) + "." + std::to_string(epoxy_gl_version() % 10));
+        } else {
+            return true;
+        }
+        shutdown();
+        return false;
     }
 
     void shutdown() {
