@@ -14,8 +14,10 @@
 #include "tests/support/offscreen_render.h"
 #include "tests/support/temp_files.h"
 
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -44,15 +46,15 @@ using test_support::Rgb;
 int distance(Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
 Rgb bytes(const Color& c) { return {int(c.r * 255 + 0.5f), int(c.g * 255 + 0.5f), int(c.b * 255 + 0.5f)}; }
 
-class RenderPipeline : public ::testing::Test {
+class RenderPipeline : public ::testing::TestWithParam<test_support::GlContext> {
 protected:
-    static void SetUpTestSuite() { platform_ = test_support::makeOffscreenPlatform(kW, kH); }
-    static void TearDownTestSuite() { platform_.reset(); }
+    static void TearDownTestSuite() { windows_.release(); }
 
     void SetUp() override {
-        if (!platform_) GTEST_SKIP() << "no OpenGL 3.3 context offscreen on this machine";
+        platform_ = windows_.get(GetParam());
+        if (!platform_) GTEST_SKIP() << "no such OpenGL context offscreen on this machine";
         world_ = std::make_unique<World>();
-        world_->setPlatform(platform_.get());
+        world_->setPlatform(platform_);
         ASSERT_TRUE(world_->loadSceneNow("render_fixture"));
         ASSERT_EQ(platform_->width(), kW);
         frame();
@@ -80,12 +82,14 @@ protected:
         return p;
     }
 
-    static std::unique_ptr<Platform> platform_;
+    static test_support::ContextWindows windows_;
+    Platform* platform_ = nullptr;
     std::unique_ptr<World> world_;
 };
-std::unique_ptr<Platform> RenderPipeline::platform_;
+test_support::ContextWindows RenderPipeline::windows_(kW, kH);
+INSTANTIATE_TEST_SUITE_P(Contexts, RenderPipeline, test_support::kGlContexts, test_support::contextName);
 
-TEST_F(RenderPipeline, PaintedBoxTexturesAndLeftRightReachThePicture) {
+TEST_P(RenderPipeline, PaintedBoxTexturesAndLeftRightReachThePicture) {
     // Both boxes share one unlit material file; painting one gives it its own copy.
     const Color paint{0.1f, 0.8f, 0.3f, 1};
     object("PaintedBox").getComponent<MeshRenderer>()->setColor("_Color", paint);
@@ -118,7 +122,7 @@ TEST_F(RenderPipeline, PaintedBoxTexturesAndLeftRightReachThePicture) {
     EXPECT_GT(lightest - darkest, 150) << "a flat face: the checker texture did not reach the picture";
 }
 
-TEST_F(RenderPipeline, GreyToneAddedAtRunTimeGreysEveryPixel) {
+TEST_P(RenderPipeline, GreyToneAddedAtRunTimeGreysEveryPixel) {
     object("Canvas").setActive(false);   // the UI is drawn after the grey pass
     camera().gameObject().addComponent<GreyscaleEffect>();
     frame();
@@ -135,7 +139,7 @@ TEST_F(RenderPipeline, GreyToneAddedAtRunTimeGreysEveryPixel) {
     EXPECT_GT(std::count(levels.begin(), levels.end(), true), 40) << "a picture, not a flat fill";
 }
 
-TEST_F(RenderPipeline, PanelImageLabelsAndSliderAreDrawnWhereTheLayoutPutThem) {
+TEST_P(RenderPipeline, PanelImageLabelsAndSliderAreDrawnWhereTheLayoutPutThem) {
     Picture p = shoot();
     const UiRect panel = rectOf("Canvas/Panel");
     const Rgb panelColour = p.at(int(panel.x + 2), int(panel.y + panel.h - 2));
@@ -161,7 +165,7 @@ TEST_F(RenderPipeline, PanelImageLabelsAndSliderAreDrawnWhereTheLayoutPutThem) {
     EXPECT_GT(distance(p.at(int(track.x + track.w * 0.9f), midY), bytes({0.95f, 0.7f, 0.2f, 1})), 200) << "slider track";
 }
 
-TEST_F(RenderPipeline, PointerPressOnTheButtonReachesItsBoundHandler) {
+TEST_P(RenderPipeline, PointerPressOnTheButtonReachesItsBoundHandler) {
     auto* probe = object("Clicker").addComponent<PipelineClickProbe>();
     const UiRect r = rectOf("Canvas/Button");
     const Vec2 centre(r.x + r.w / 2, r.y + r.h / 2);
@@ -183,7 +187,7 @@ TEST_F(RenderPipeline, PointerPressOnTheButtonReachesItsBoundHandler) {
 }
 
 // Sprites unloaded on request leave the GPU: the renderer drains the sprite book's list.
-TEST_F(RenderPipeline, UnloadedSpriteLeavesTheTextureCache) {
+TEST_P(RenderPipeline, UnloadedSpriteLeavesTheTextureCache) {
     render::GlRenderer renderer;   // the platform's context is current
     ASSERT_TRUE(renderer.init());
     FrameData f;
@@ -200,6 +204,29 @@ TEST_F(RenderPipeline, UnloadedSpriteLeavesTheTextureCache) {
     f.ui.clear();
     renderer.render(f, 64, 64);
     EXPECT_EQ(renderer.lastStats().textures, loaded - 1);
+}
+
+// The phone's context and the desktop's draw the fixture scene (lit, textured, transparent,
+// UI text and images) alike, the two windows open side by side as the suites above have them.
+TEST(GlContexts, TheFixtureSceneLooksTheSameOnCoreAndEs) {
+    using test_support::GlContext;
+    Picture shots[2];
+    for (GlContext context : {GlContext::Core, GlContext::Es}) {
+        std::unique_ptr<Platform> platform = test_support::makeOffscreenPlatform(kW, kH, context);
+        if (!platform) GTEST_SKIP() << "no " << (context == GlContext::Es ? "ES 3.0" : "3.3 core") << " context offscreen";
+        World world;
+        world.setPlatform(platform.get());
+        ASSERT_TRUE(world.loadSceneNow("render_fixture"));
+        for (int i = 0; i < 3; ++i) world.frame(kDt);
+        EXPECT_EQ(epoxy_is_desktop_gl(), context == GlContext::Core) << "the context asked for is the one drawn with";
+        shots[size_t(context)] = test_support::readBack(*platform, "render_contexts");
+    }
+    ASSERT_EQ(shots[0].w, kW);
+    Picture flat = shots[0];
+    for (size_t i = 0; i < flat.px.size(); ++i) flat.px[i] = shots[0].px[i % 4];
+    ASSERT_GT(test_support::differingPixels(shots[0], flat, 8), kW * kH / 4) << "a picture, not one colour";
+    // Rounding in the rasteriser may move an edge pixel; colours stay within 2 of 255.
+    EXPECT_LE(test_support::differingPixels(shots[0], shots[1], 2), kW * kH / 1000);
 }
 
 // The list itself, without GL: each unloaded sprite once, and none that was taken up again

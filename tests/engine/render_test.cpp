@@ -19,12 +19,12 @@ using test_support::expectNear;
 using test_support::Picture;
 using test_support::Rgb;
 
-class RenderTest : public ::testing::Test {
+class RenderTest : public ::testing::TestWithParam<test_support::GlContext> {
 protected:
-    static void SetUpTestSuite() { platform_ = test_support::makeOffscreenPlatform(kW, kH); }
-    static void TearDownTestSuite() { platform_.reset(); }
+    static void TearDownTestSuite() { windows_.release(); }
     void SetUp() override {
-        if (!platform_) GTEST_SKIP() << "no OpenGL 3.3 context offscreen on this machine";
+        platform_ = windows_.get(GetParam());
+        if (!platform_) GTEST_SKIP() << "no such OpenGL context offscreen on this machine";
     }
 
     static CameraData camera() {
@@ -53,13 +53,15 @@ protected:
         float nx = v.x / v.z / (t * float(kW) / float(kH)), ny = v.y / v.z / t;
         return {int((nx * 0.5f + 0.5f) * kW), int((0.5f - ny * 0.5f) * kH)};
     }
-    static std::unique_ptr<Platform> platform_;
+    static test_support::ContextWindows windows_;
+    Platform* platform_ = nullptr;
     MeshDesc cube_;
 };
-std::unique_ptr<Platform> RenderTest::platform_;
+test_support::ContextWindows RenderTest::windows_(kW, kH);
+INSTANTIATE_TEST_SUITE_P(Contexts, RenderTest, test_support::kGlContexts, test_support::contextName);
 
 // +x is on the right of the screen when looking along +z: the left-handed frame.
-TEST_F(RenderTest, BoxAtNegativeXLandsOnTheLeft) {
+TEST_P(RenderTest, BoxAtNegativeXLandsOnTheLeft) {
     FrameData f;
     f.cameras.push_back(camera());
     f.items.push_back(box(&cube_, {-3, 0, 0}, {1, 0, 0, 1}));
@@ -81,7 +83,7 @@ TEST_F(RenderTest, BoxAtNegativeXLandsOnTheLeft) {
     EXPECT_NEAR(double(redX) / double(redN), project({-3, 0, 0}).x, 3);
 }
 
-TEST_F(RenderTest, PaintedAndLitColoursReachThePicture) {
+TEST_P(RenderTest, PaintedAndLitColoursReachThePicture) {
     FrameData f;
     f.cameras.push_back(camera());
     f.ambientIntensity = 0.25f;
@@ -101,7 +103,7 @@ TEST_F(RenderTest, PaintedAndLitColoursReachThePicture) {
     expectNear(p.at(c.x, c.y), {0, 128, 0}, 3, "emission on black");
 }
 
-TEST_F(RenderTest, MissingTextureDrawsMagentaAndLogsOnce) {
+TEST_P(RenderTest, MissingTextureDrawsMagentaAndLogsOnce) {
     log::Capture capture;
     FrameData f;
     f.cameras.push_back(camera());
@@ -116,7 +118,7 @@ TEST_F(RenderTest, MissingTextureDrawsMagentaAndLogsOnce) {
     EXPECT_EQ(lines, 1);
 }
 
-TEST_F(RenderTest, TransparentItemsBlendOverOpaqueOnesWhateverTheOrder) {
+TEST_P(RenderTest, TransparentItemsBlendOverOpaqueOnesWhateverTheOrder) {
     FrameData f;
     f.cameras.push_back(camera());
     MeshDesc quad;
@@ -132,7 +134,7 @@ TEST_F(RenderTest, TransparentItemsBlendOverOpaqueOnesWhateverTheOrder) {
     expectNear(p.at(edge.x, edge.y), {128, 128, 128}, 3, "glass over black");
 }
 
-TEST_F(RenderTest, GreyToneMakesEveryPixelGrey) {
+TEST_P(RenderTest, GreyToneMakesEveryPixelGrey) {
     FrameData f;
     CameraData cam = camera();
     cam.clearWithSky = true;
@@ -159,7 +161,7 @@ TEST_F(RenderTest, GreyToneMakesEveryPixelGrey) {
     EXPECT_GT(distinct, 10);  // a picture, not a flat fill
 }
 
-TEST_F(RenderTest, SkyRunsFromGroundThroughHorizonToZenith) {
+TEST_P(RenderTest, SkyRunsFromGroundThroughHorizonToZenith) {
     FrameData f;
     CameraData cam = camera();
     cam.clearWithSky = true;
@@ -175,7 +177,7 @@ TEST_F(RenderTest, SkyRunsFromGroundThroughHorizonToZenith) {
     EXPECT_GT(bottom.g, bottom.r + 100);
 }
 
-TEST_F(RenderTest, TextAndImagesDrawInsideTheirRects) {
+TEST_P(RenderTest, TextAndImagesDrawInsideTheirRects) {
     FrameData f;
     f.cameras.push_back(camera());
     UiItem panel;
@@ -203,7 +205,7 @@ TEST_F(RenderTest, TextAndImagesDrawInsideTheirRects) {
     EXPECT_EQ(outside, 0);
 }
 
-TEST_F(RenderTest, BrokenShaderLogsItsName) {
+TEST_P(RenderTest, BrokenShaderLogsItsName) {
     log::Capture capture;
     render::GlShader s;
     EXPECT_FALSE(s.build("roadside-sign", "void main() { gl_Position = vec4(0.0); }", "void main() { this is not glsl; }"));

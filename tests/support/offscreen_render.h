@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -28,24 +29,72 @@ struct Picture {
     Rgb at(const engine::Vec3& screen) const { return at(int(screen.x), int(screen.y)); }
 };
 
+// Pixels whose largest colour channel differs by more than `tolerance`; every pixel when the
+// sizes differ.
+inline long differingPixels(const Picture& a, const Picture& b, int tolerance) {
+    if (a.w != b.w || a.h != b.h) return long(std::max(a.w * a.h, b.w * b.h));
+    long n = 0;
+    for (size_t i = 0; i + 3 < a.px.size(); i += 4) {
+        int d = 0;
+        for (size_t k = 0; k < 3; ++k) d = std::max(d, std::abs(int(a.px[i + k]) - int(b.px[i + k])));
+        n += d > tolerance;
+    }
+    return n;
+}
+
 inline void expectNear(Rgb got, Rgb want, int tol, const std::string& what) {
     EXPECT_NEAR(got.r, want.r, tol) << what;
     EXPECT_NEAR(got.g, want.g, tol) << what;
     EXPECT_NEAR(got.b, want.b, tol) << what;
 }
 
+// The two contexts the game draws with: the desktop's 3.3 core and a phone's ES 3.0. Render
+// tests run on each (INSTANTIATE_TEST_SUITE_P(Contexts, Suite, kGlContexts, contextName)).
+enum class GlContext { Core, Es };
+inline const auto kGlContexts = ::testing::Values(GlContext::Core, GlContext::Es);
+inline std::string contextName(const ::testing::TestParamInfo<GlContext>& info) {
+    return info.param == GlContext::Es ? "Es" : "Core";
+}
+
 // A width x height window on the offscreen driver (unless the environment names another); null
-// where no OpenGL 3.3 context can be made, so the suite can skip.
-inline std::unique_ptr<engine::Platform> makeOffscreenPlatform(int width, int height) {
+// where no such context can be made, so the suite can skip.
+inline std::unique_ptr<engine::Platform> makeOffscreenPlatform(int width, int height, GlContext context = GlContext::Core) {
     if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     std::unique_ptr<engine::Platform> platform = engine::makeSdlPlatform();
     engine::PlatformConfig cfg;
     cfg.width = width;
     cfg.height = height;
     cfg.vsync = false;
+    cfg.gles = context == GlContext::Es;
     if (!platform->init(cfg)) platform.reset();
     return platform;
 }
+
+// One window per context for a parameterised suite, made on first use and kept until the suite
+// ends (release()); null where that context cannot be made.
+class ContextWindows {
+public:
+    ContextWindows(int width, int height) : width_(width), height_(height) {}
+    engine::Platform* get(GlContext context) {
+        const size_t i = size_t(context);
+        if (!tried_[i]) {
+            tried_[i] = true;
+            platforms_[i] = makeOffscreenPlatform(width_, height_, context);
+        }
+        return platforms_[i].get();
+    }
+    void release() {
+        for (size_t i = 0; i < 2; ++i) {
+            platforms_[i].reset();
+            tried_[i] = false;
+        }
+    }
+
+private:
+    int width_, height_;
+    std::unique_ptr<engine::Platform> platforms_[2];
+    bool tried_[2] = {};
+};
 
 // The frame last drawn, through a screenshot file "<name>_<pid>.png" in the temporary folder
 // (removed again). Empty when the screenshot failed (which fails the test).
