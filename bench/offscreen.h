@@ -8,12 +8,14 @@
 
 namespace bench {
 
-// Null when no GL context could be made; the caller skips its benchmark then.
-inline std::unique_ptr<engine::Platform> makeOffscreenPlatform() {
+// Null when no GL context could be made; the caller skips its benchmark then. gles: a phone's
+// OpenGL ES 3.0 context instead of the desktop's 3.3 core.
+inline std::unique_ptr<engine::Platform> makeOffscreenPlatform(bool gles = false) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     auto made = engine::makeSdlPlatform();
     engine::PlatformConfig cfg;
     cfg.vsync = false;
+    cfg.gles = gles;
     if (!made->init(cfg)) made.reset();
     return made;
 }

@@ -259,4 +259,52 @@ BENCHMARK(BM_RaceVsFloor)
     ->UseManualTime()
     ->MinTime(2.0);
 
+// Arguments: mode, car. The race drawn through the desktop's GL 3.3 core and a phone's ES 3.0
+// context, one window each: the same race's frames go to the two in turn, so both draw the
+// same road and traffic under the same load of a shared machine. The time is the ES frame's;
+// esRatio = ES fps / core fps, from the medians of each (1 = as fast).
+void BM_RaceCoreVsEs(benchmark::State& state) {
+    Platform* core = offscreen();
+    static std::unique_ptr<Platform> es = bench::makeOffscreenPlatform(true);
+    if (!core || !es) { state.SkipWithError("no offscreen OpenGL 3.3 core and ES 3.0 contexts"); return; }
+    RaceData data(int(state.range(0)), 0, 1, int(state.range(1)));
+    Race race;
+    if (!race.load(core)) { state.SkipWithError("the race scene did not load"); return; }
+    using Clock = std::chrono::steady_clock;
+    auto timedFrame = [&](Platform* p) {
+        race.world.setPlatform(p);
+        const auto t0 = Clock::now();
+        race.frame();
+        glFinish();   // on the context just drawn with
+        return std::chrono::duration<double>(Clock::now() - t0).count();
+    };
+    for (int i = 0; i < 60 * 10; ++i) timedFrame(i % 2 ? es.get() : core);  // every mesh on both
+    std::vector<double> coreTimes, esTimes;
+    for (auto _ : state) {
+        coreTimes.push_back(timedFrame(core));
+        esTimes.push_back(timedFrame(es.get()));
+        state.SetIterationTime(esTimes.back());
+    }
+    race.world.setPlatform(nullptr);
+    auto median = [](std::vector<double> v) {
+        std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+        return std::max(v[v.size() / 2], 1e-9);
+    };
+    const double coreFps = 1.0 / median(coreTimes), esFps = 1.0 / median(esTimes);
+    state.counters["coreFps"] = coreFps;
+    state.counters["esFps"] = esFps;
+    state.counters["esRatio"] = esFps / coreFps;
+    state.SetLabel(state.range(0) == 1 ? "city day" : state.range(0) == 2 ? "rain" : state.range(0) == 3 ? "night"
+                   : state.range(0) == 6 ? "retro" : state.range(0) == 5 ? "tank" : "");
+}
+BENCHMARK(BM_RaceCoreVsEs)
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->Args({3, 0})
+    ->Args({5, 10})
+    ->Args({6, 7})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MinTime(2.0);
+
 } // namespace
