@@ -41,6 +41,7 @@ def paint(hex_text):
 
 
 GLASS = rgba("#2a3444")
+SINK = 0.04   # how far a sloping part starts below the surface it stands on
 TYRE = rgba("#1c1c1c")
 RIM = rgba("#b8b8b8")
 STOP = rgba("#ff2a1a")
@@ -78,7 +79,7 @@ CARS = [
     dict(name="Chief", real=20, price=55000, color="#6a1626", roof="#d8cfb8", L=6.1, W=2.05, H=0.7, clear=0.32,
          cabin=(3.0, 0.62, -0.2), wheel=0.37, style="limo",
          maxSpeed=42, speedUp=6, handling=27, braking=25, low=4, lives=1, cam=(8.0, 3.0)),
-    dict(name="Limousine", real=31, price=40000, color="#1c1f26", L=5.9, W=2.0, H=0.68, clear=0.3,
+    dict(name="Limousine", real=31, price=40000, color="#56607a", roof="#262a33", L=5.9, W=2.0, H=0.68, clear=0.3,
          cabin=(2.9, 0.62, -0.3), wheel=0.36, style="limo",
          maxSpeed=40, speedUp=6, handling=26, braking=24, low=4, lives=1, cam=(8.0, 3.0)),
     dict(name="Dolina", real=32, price=35000, color="#5f97a0", L=4.8, W=1.8, H=0.65, clear=0.32,
@@ -170,12 +171,14 @@ def body_parts(c):
         parts.append(part("Windows", "Box", (cw + 0.03, ch * 0.55, cl + 0.03), GLASS, (0, top + ch * 0.48, cz)))
         if style in ("coupe", "super"):
             # Sloping glass in front and a fastback (coupe) or engine cover (super) behind.
-            parts.append(part("Screen", "Wedge", (cw, ch, 0.9), GLASS, (0, top + ch / 2, cz + cl / 2 + 0.45)))
+            # Both slopes start a little inside the hull: where a slope meets the bonnet at a
+            # grazing angle the two surfaces fought over the same pixels (a flickering line).
+            parts.append(part("Screen", "Wedge", (cw, ch + SINK, 0.9), GLASS, (0, top + (ch - SINK) / 2, cz + cl / 2 + 0.45)))
             # Turned round so the slope falls towards the tail; the offset is in the turned frame.
             back = (cz - cl / 2) - (-L / 2 + 0.1)
             zc = cz - cl / 2 - back / 2
-            parts.append(part("Fastback", "Wedge", (cw, ch, back), col if style == "coupe" else DARK,
-                              (0, top + ch / 2, -zc), rotation=(0, 180, 0)))
+            parts.append(part("Fastback", "Wedge", (cw, ch + SINK, back), col if style == "coupe" else DARK,
+                              (0, top + (ch - SINK) / 2, -zc), rotation=(0, 180, 0)))
             if style == "coupe":
                 # The rear window: the top of the same slope in glass, standing just proud of it.
                 gl = back * 0.6
@@ -192,7 +195,7 @@ def body_parts(c):
         parts.append(part("Grille", "Box", (W * 0.7, H * 0.45, 0.06), CHROME, (0, clear + H * 0.5, L / 2 + 0.02)))
         if c["name"] == "Chief":
             for side, x in (("L", -W / 2 + 0.1), ("R", W / 2 - 0.1)):
-                parts.append(part("Fin" + side, "Wedge", (0.14, 0.32, 1.4), col, (x, top + 0.16, -L / 2 + 0.7)))
+                parts.append(part("Fin" + side, "Wedge", (0.14, 0.32 + SINK, 1.4), col, (x, top + (0.32 - SINK) / 2, -L / 2 + 0.7)))
     elif style == "coupe":
         parts.append(part("Stripes", "Box", (0.55, 0.02, L + 0.01), DARK, (0, top + 0.005, 0)))
     elif style == "jeep":
@@ -262,11 +265,12 @@ def body_parts(c):
 def car_template(c):
     L, W, H, clear, r = c["L"], c["W"], c["H"], c["clear"], c["wheel"]
     axle_f, axle_r = L / 2 - max(0.8, r * 2.2), -L / 2 + max(0.8, r * 2.2)
-    # The tyres stand a little proud of the body so they show from the chase camera behind.
+    # The tyres sit under the body, their outer faces a few centimetres proud of its sides, so
+    # they show from the chase camera without standing out of the car.
     ww = {"tank": 0.12, "roadster": 0.32, "super": 0.34, "jeep": 0.36}.get(c["style"], 0.28)
-    wx = W / 2
+    wx = W / 2 - ww / 2 + 0.04
     if c["style"] == "tank":
-        wx = W / 2 + 0.02
+        wx = W / 2 - 0.04   # thin discs on the tracks' outer faces
     if c["style"] == "truck":
         axle_f = L / 2 - 1.1
     if c["style"] == "tank":

@@ -4,7 +4,9 @@
 #include "engine/scene/loader.h"
 #include "engine/scene/world.h"
 #include "engine/storage/files.h"
+#include "engine/physics/box_collider.h"
 #include "engine/render/mesh_renderer.h"
+#include "game/race/player_car.h"
 #include "engine/storage/prefs.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
@@ -169,6 +171,39 @@ TEST_F(RaceSceneLoad, EveryDriversEyeSeesTheRoadOverABonnetLine) {
         }
         EXPECT_LT(bonnet, eye.y - 0.15f) << "something ahead stands in front of the eye";
         EXPECT_GT(bonnet, eye.y - 1.3f) << "no bonnet line below the view";
+    }
+}
+
+// The models hold together: the tyres sit under the body (their faces at most a few
+// centimetres proud of its sides), and no sloping part ends flush on the surface under it
+// (the grazing meeting flickered as a line across the super's bonnet).
+TEST_F(RaceSceneLoad, WheelsSitUnderTheBodyAndSlopesStartInsideIt) {
+    engine::World world;
+    ASSERT_TRUE(world.loadSceneNow("universal4"));
+    auto* ctrl = world.findWithTag("MAIN")->getComponent<GameController2>();
+    for (const std::string& name : ctrl->carPrefabName) {
+        SCOPED_TRACE(name);
+        engine::GameObject* go = world.instantiate("Cars/" + name, engine::Vec3(0, -50, 0), engine::Quat(1, 0, 0, 0));
+        auto* car = go->getComponent<PlayerCar>();
+        const float halfWidth = go->getComponent<engine::BoxCollider>()->size.x / 2;
+        for (auto& wheel : car->wheels) {
+            auto* tyre = wheel->getComponent<engine::MeshRenderer>();
+            ASSERT_TRUE(tyre);
+            engine::Vec3 a, b;
+            tyre->mesh.bounds(a, b);
+            const float outer = std::fabs(wheel->transform().localPosition().x) + (b.x - a.x) / 2;
+            EXPECT_LE(outer, halfWidth + 0.05f) << wheel->name() << " stands out of the body";
+        }
+        engine::Transform* hull = go->transform().find("Body/Hull");
+        ASSERT_TRUE(hull);
+        engine::Vec3 ha, hb;
+        hull->gameObject().getComponent<engine::MeshRenderer>()->mesh.bounds(ha, hb);
+        for (engine::MeshRenderer* r : go->getComponentsInChildren<engine::MeshRenderer>(true)) {
+            if (r->mesh.primitive != engine::Primitive::Wedge || r->gameObject().name() == "RearWindow") continue;
+            engine::Vec3 a, b;
+            r->mesh.bounds(a, b);
+            EXPECT_LT(r->transform().localPosition().y + a.y, hb.y - 0.01f) << r->gameObject().path() << " ends on the hull's top";
+        }
     }
 }
 
