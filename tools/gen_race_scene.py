@@ -31,13 +31,18 @@ T = TextTable("universal4")
 
 # --- HUD -------------------------------------------------------------------------------------
 
+# The race read-outs sit over anything (lit windows at night, bright sky): a darker backdrop
+# than the menus' keeps them legible.
+HUD_BACKDROP = "#0b0e14b8"
+
+
 def game_gui():
     # Dark backdrops keep the read-outs legible over bright buildings and sky.
     return obj("Game", [stretch()], [
-        obj("ScoreBack", [rect(TL, (20, -14), (330, 98), (0, 1)), image(BACKDROP)]),
+        obj("ScoreBack", [rect(TL, (20, -14), (330, 98), (0, 1)), image(HUD_BACKDROP)]),
         label("ScoreCaption", TL, (34, -18), (300, 30), T("score"), 22, YELLOW, "MiddleLeft", pivot=(0, 1)),
         label("Score", TL, (34, -44), (310, 60), "0", 50, YELLOW, "MiddleLeft", True, pivot=(0, 1)),
-        obj("DistanceBack", [rect(TC, (0, -14), (300, 98), (0.5, 1)), image(BACKDROP)]),
+        obj("DistanceBack", [rect(TC, (0, -14), (300, 98), (0.5, 1)), image(HUD_BACKDROP)]),
         label("DistanceCaption", TC, (0, -18), (280, 30), T("distance"), 22, WHITE, pivot=(0.5, 1)),
         # The number grows to the left of the centre line, the unit sits just right of it.
         label("Distance", TC, (44, -44), (260, 60), "0", 46, WHITE, "MiddleRight", True, pivot=(1, 1)),
@@ -52,11 +57,11 @@ def game_gui():
             active=False),
         # Speed bottom left, above the steering buttons: the middle of the screen belongs to the
         # car and the lane ahead of it.
-        obj("SpeedBack", [rect(BL, (20, 244), (230, 124), (0, 0)), image(BACKDROP)]),
+        obj("SpeedBack", [rect(BL, (20, 244), (230, 124), (0, 0)), image(HUD_BACKDROP)]),
         label("Speed", BL, (20, 278), (230, 84), "0", 72, WHITE, bold=True, pivot=(0, 0)),
         label("SpeedUnit", BL, (20, 250), (230, 30), T("unit_kmh"), 24, WHITE, pivot=(0, 0)),
         # Lives, beside the score, for the cars that have more than one.
-        obj("Lives", [rect(TL, (362, -14), (128, 98), (0, 1)), image(BACKDROP)], [
+        obj("Lives", [rect(TL, (362, -14), (128, 98), (0, 1)), image(HUD_BACKDROP)], [
             label("Caption", TC, (0, -4), (120, 30), T("lives"), 22, WHITE, pivot=(0.5, 1)),
             label("Count", TC, (0, -30), (120, 60), "\u2665 2", 44, "#ff5a4a", bold=True, pivot=(0.5, 1)),
         ], active=False),

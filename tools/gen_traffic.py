@@ -36,7 +36,7 @@ LAMP_OFF = rgba("#d8d2b8")
 TAIL_OFF = rgba("#7a1a14")
 HEAD_ON = rgba("#fff6cf")
 TAIL_ON = rgba("#ff2414")
-BEAM = [1.0, 0.95, 0.75, 0.22]
+BEAM = [1.0, 0.96, 0.82, 0.42]   # through a soft round fall-off (the blob), not a hard-edged slab
 
 
 def wheel(name, x, z, radius, width):
@@ -81,7 +81,8 @@ def lamps(c):
     kids = [
         part("Heads", "Box", (c.W - 0.2, 0.15, 0.05), (0, c.lamp_y, front), HEAD_ON, unlit=True),
         part("Tails", "Box", (c.W - 0.24, 0.15, 0.05), (0, c.lamp_y, back), TAIL_ON, unlit=True),
-        part("Beam", "Plane", (c.W + 0.6, 1, 7.0), (0, 0.03, front - 3.6), BEAM, unlit=True, transparent=True),
+        part("Beam", "Plane", (c.W + 1.2, 1, 8.0), (0, 0.03, front - 3.8), BEAM, unlit=True, transparent=True,
+             texture=BLOB_TEXTURE),
     ]
     return node("Lights", children=kids, active=False)
 
