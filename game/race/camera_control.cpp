@@ -47,6 +47,7 @@ void CameraControl::SetCamera() {
     case 0:
         transform().setPosition(posCam0);
         transform().setRotation(rotCam0);
+        shakeOffset_ = engine::Vec3(0);   // laid over the old pose: nothing to take off the new one
         enable(0);
         break;
     case 1: enable(1); break;

@@ -259,7 +259,8 @@ engine::Task PlayerCar::Crash() {
     }
 
     if (lifeCount <= 0) {
-        // The wreck stays where it happened; the empty root rolls on with the driver's point.
+        // The wreck stays where it happened; the empty root skids on a few metres with the
+        // driver's point.
         engine::Transform* driver = findTagged(root, "DriverPos");
         if (!driver)
             if (engine::GameObject* d = world().findWithTag("DriverPos")) driver = &d->transform();
