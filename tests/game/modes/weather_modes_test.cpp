@@ -144,6 +144,13 @@ TEST_F(ModeTest, NightHeadlightsRideOnTheCarBody) {
             EXPECT_GT(light->transform().forward().z, 0.9f);   // down the road ahead
         }
     EXPECT_EQ(spots, 2);
+    // And a soft light over the car's own body, so the player's car reads in the dark.
+    int over = 0;
+    for (auto* light : night->frontLights->getComponentsInChildren<engine::Light>())
+        if (light->type == engine::LightKind::Point && light->transform().position().y > body->position().y + 1 &&
+            light->transform().position().z < body->find("Front")->position().z)
+            ++over;
+    EXPECT_EQ(over, 1);
 }
 
 TEST_F(ModeTest, NightMaterialsFromTheFirstFrameAndOnlyAtNight) {
