@@ -14,7 +14,7 @@ JOBS="${JOBS:-$(nproc)}"
 
 if [[ "${1:-}" != "--no-build" ]]; then
     cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DONCOMING_TESTS=OFF -DONCOMING_BENCH=ON >/dev/null
-    cmake --build "$BUILD" -j"$JOBS" --target oncoming oncoming_bench >/dev/null
+    cmake --build "$BUILD" -j"$JOBS" --target oncoming oncoming_bench oncoming_floor >/dev/null
 fi
 
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
@@ -33,11 +33,21 @@ trap 'rm -rf "$RUN_DIR" "$TIME_LOG"' EXIT
     --data-dir "$RUN_DIR" >/dev/null 2>"$TIME_LOG"
 PEAK_KB="$(sed -n 's/.*Maximum resident set size (kbytes): *//p' "$TIME_LOG")"
 
+echo "measuring start-up and windowed memory beside the floor program..." >&2
+STARTUP_LOG="$(mktemp)"
+trap 'rm -rf "$RUN_DIR" "$TIME_LOG" "$STARTUP_LOG"' EXIT
+BUILD_DIR="$BUILD" "$ROOT/bench/startup.sh" >"$STARTUP_LOG"
+
 CPU="$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n1)"
-python3 - "$JSON" "$PEAK_KB" "$(nproc)" "$CPU" <<'EOF'
+python3 - "$JSON" "$PEAK_KB" "$(nproc)" "$CPU" "$STARTUP_LOG" <<'EOF'
 import json, sys
 
-path, peak_kb, cores, cpu = sys.argv[1], int(sys.argv[2] or 0), sys.argv[3], sys.argv[4]
+path, peak_kb, cores, cpu, startup_log = sys.argv[1], int(sys.argv[2] or 0), sys.argv[3], sys.argv[4], sys.argv[5]
+startup = {}
+for text in open(startup_log):
+    parts = text.split()
+    if len(parts) >= 2:
+        startup[parts[0]] = float(parts[1])
 data = json.load(open(path))
 median = {}
 for b in data["benchmarks"]:
@@ -73,6 +83,19 @@ row("Race scene load + first frame (cold, files parsed)", "BM_RaceSceneLoadCold/
 for mode, car, what in ((1, 0, "city by day (mode 1)"), (3, 0, "night (mode 3)"), (6, 7, "retro (mode 6, car 7)")):
     row(f"Offscreen 1280×720, {what}", f"BM_RaceFrameOffscreen/{mode}/{car}/min_time:2.000/real_time",
         lambda b: 1000.0 / ms(b), "fps", "≥ 60 fps", lambda v: v >= 60)
+for mode, car, what in ((1, 0, "city by day"), (2, 0, "rain"), (3, 0, "night"), (5, 10, "tank"), (6, 7, "retro")):
+    b = pick(f"BM_RaceVsFloor/{mode}/{car}/min_time:2.000/manual_time")
+    if b is None:
+        rows.append((f"Race ÷ floor, {what} (fps; CPU per frame)", "not run", "≥ 0.8", None))
+    else:
+        rows.append((f"Race ÷ floor, {what} (fps; CPU per frame)", f"{b['ratio']:.2f}; {b['cpuRatio']:.2f}", "≥ 0.8",
+                     b["ratio"] >= 0.8))
+if "first_frame_game" in startup:
+    g, f = startup["first_frame_game"], startup["first_frame_floor"]
+    rows.append(("Exec to first presented frame: game (floor program)", f"{g:.0f} ({f:.0f}) ms", "≤ 1.5 × floor",
+                 g <= 1.5 * f))
+    rows.append(("Peak resident memory, windowed 10 s race (floor program)",
+                 f"{startup['peak_rss_race']:.1f} ({startup['peak_rss_floor']:.1f}) MB", "", None))
 rows.append(("Peak resident memory, 60 s headless autopilot run", f"{peak_kb / 1024:.1f} MB", "≤ 150 MB",
              peak_kb / 1024 <= 150 if peak_kb else None))
 row("Garage scene load + first frame (warm)", "BM_MenuSceneLoad/garage2", ms, "ms", "≤ 100 ms", lambda v: v <= 100)

@@ -8,6 +8,9 @@
 
 #include <SDL2/SDL.h>
 
+#include <system_error>
+#include <thread>
+
 namespace engine {
 namespace {
 
@@ -29,8 +32,19 @@ public:
     }
 
     ~SdlAudioDevice() override {
+        if (synthesis_.joinable()) synthesis_.join();
         if (device_ != 0) SDL_CloseAudioDevice(device_);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    // The clips are synthesised on a thread of their own while the first frames are drawn; the
+    // first sound played waits for them (the bank is built once, whoever asks first).
+    void synthesiseAhead() {
+        try {
+            synthesis_ = std::thread([] { ClipBank::instance(); });
+        } catch (const std::system_error&) {
+            ClipBank::instance();
+        }
     }
 
 private:
@@ -39,6 +53,7 @@ private:
     }
 
     SDL_AudioDeviceID device_ = 0;
+    std::thread synthesis_;
 };
 
 } // namespace
@@ -53,8 +68,7 @@ std::unique_ptr<AudioDevice> makeSdlAudioDevice() {
         log::warning("AUDIO", std::string("no audio device (") + SDL_GetError() + "); sound is off");
         return makeSilentAudioDevice();  // the destructor has let the subsystem go
     }
-    // The clips are synthesised now, before the first scene, as before.
-    ClipBank::instance();
+    device->synthesiseAhead();
     return device;
 }
 

@@ -81,8 +81,23 @@ struct PassValues {
     float lightPos[4 * shaders::kMaxLights] = {}, lightColor[4 * shaders::kMaxLights] = {}, lightDir[4 * shaders::kMaxLights] = {};
 };
 
+// A full-screen program built the first time a frame needs it.
+struct LazyShader {
+    const char* name;
+    const char* fragment;
+    GlShader shader;
+    bool tried = false;   // a failure is logged once
+    GlShader* get() {
+        if (!tried) {
+            tried = true;
+            shader.build(name, shaders::kFullscreenVertex, fragment);
+        }
+        return shader.valid() ? &shader : nullptr;
+    }
+};
+
 struct GlRenderer::Impl {
-    GlShader sky, grey;
+    LazyShader sky{"sky", shaders::kSkyFragment}, grey{"grey", shaders::kGreyFragment};
     MeshProgram meshPrograms[shaders::kMeshVariantCount];
     bool variants = true;
     PassValues pass;
@@ -114,6 +129,7 @@ struct GlRenderer::Impl {
     void drawBatches(std::vector<Entry>& list, const FrameData& frame, Stats& stats);
     void setLights(const FrameData& frame, const CameraData& cam);
     void sortFrontToBack(std::vector<Entry>& list);
+    bool reachedByLocalLight(const MeshDesc& mesh, const Mat4& model) const;
     MeshProgram* meshProgram(unsigned variant);
     bool useMeshProgram(unsigned variant);
 };
@@ -123,13 +139,9 @@ GlRenderer::~GlRenderer() = default;
 
 bool GlRenderer::init() {
     Impl& m = *impl_;
-    // The general program now (a driver that cannot build it cannot draw the game); the
-    // variants when a draw first needs one.
-    bool ok = m.meshProgram(shaders::kGeneralMeshVariant) != nullptr;
-    ok = m.sky.build("sky", shaders::kFullscreenVertex, shaders::kSkyFragment) && ok;
-    ok = m.grey.build("grey", shaders::kFullscreenVertex, shaders::kGreyFragment) && ok;
-    ok = m.ui.init() && ok;
-    if (!ok) return false;
+    // The UI's program now (every scene shows some); the mesh variants, the sky and the grey
+    // tone when a frame first needs them, so that the first frame pays only for what it shows.
+    if (!m.ui.init()) return false;
     m.textures.init();
     glGenBuffers(1, &m.instanceBuffer);
     glGenVertexArrays(1, &m.emptyVao);
@@ -337,6 +349,24 @@ void GlRenderer::Impl::sortFrontToBack(std::vector<Entry>& list) {
     list.swap(scratch);
 }
 
+// Whether any point or spot light of the pass can reach the mesh. One that cannot adds exactly
+// nothing (its fall-off is zero from its range on), so such a mesh takes the variant without the
+// loop and draws the same picture.
+bool GlRenderer::Impl::reachedByLocalLight(const MeshDesc& mesh, const Mat4& model) const {
+    if (pass.lightCount == 0) return false;
+    Vec3 lo, hi;
+    mesh.bounds(lo, hi);
+    const Vec3 half = (hi - lo) * 0.5f;
+    const Vec3 centre = Vec3(model * Vec4((lo + hi) * 0.5f, 1));
+    const float radius = std::abs(half.x) * glm::length(Vec3(model[0])) + std::abs(half.y) * glm::length(Vec3(model[1])) +
+                         std::abs(half.z) * glm::length(Vec3(model[2]));
+    for (int i = 0; i < pass.lightCount; ++i) {
+        const Vec3 at(pass.lightPos[i * 4], pass.lightPos[i * 4 + 1], pass.lightPos[i * 4 + 2]);
+        if (glm::length(at - centre) < pass.lightPos[i * 4 + 3] + radius) return true;
+    }
+    return false;
+}
+
 void GlRenderer::Impl::drawCamera(const FrameData& frame, const CameraData& cam, bool first, int w, int h, Stats& stats) {
     const float aspect = float(w) / float(std::max(h, 1));
     const Vec3 fwd = cam.rotation * Vec3(0, 0, 1);
@@ -373,7 +403,8 @@ void GlRenderer::Impl::drawCamera(const FrameData& frame, const CameraData& cam,
         if (!it.mesh) continue;
         const GpuMesh* gm = &meshes.get(*it.mesh, it.material.smooth, instanceBuffer);
         GLuint tex = textures.get(it.material.texture);
-        const unsigned variant = shaders::meshVariant(pass.lightCount, tex != textures.white(), fog.enabled);
+        const int lights = reachedByLocalLight(*it.mesh, it.model) ? pass.lightCount : 0;
+        const unsigned variant = shaders::meshVariant(lights, tex != textures.white(), fog.enabled);
         const Vec3 centre = Vec3(it.model * Vec4(it.mesh->offset, 1));
         const float depth = glm::dot(centre - cam.position, fwd);
         (it.material.transparent ? transparent : opaque).push_back({gm, tex, variant, depth, i});
@@ -392,7 +423,9 @@ void GlRenderer::Impl::drawCamera(const FrameData& frame, const CameraData& cam,
     drawBatches(opaque, frame, stats);
 
     // The sky after the opaque meshes: only uncovered pixels pay for it.
-    if (first && cam.clearWithSky) {
+    GlShader* skyShader = first && cam.clearWithSky ? sky.get() : nullptr;
+    if (skyShader) {
+        const GlShader& sky = *skyShader;
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
         sky.use();
@@ -446,14 +479,21 @@ void GlRenderer::render(const FrameData& frame, int width, int height) {
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
         glDisable(GL_BLEND);
-        m.grey.use();
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, m.scene.color);
-        glUniform1i(m.grey.uniform("uTex"), 0);
-        glBindVertexArray(m.emptyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        glBindVertexArray(0);
-        ++stats_.drawCalls;
+        if (const GlShader* grey = m.grey.get()) {
+            grey->use();
+            glUniform1i(grey->uniform("uTex"), 0);
+            glBindVertexArray(m.emptyVao);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            glBindVertexArray(0);
+            ++stats_.drawCalls;
+        } else {
+            // Without its program (logged) the pass copies the colours through.
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, m.scene.fbo);
+            glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            glBindFramebuffer(GL_FRAMEBUFFER, m.final.fbo);
+        }
     }
 
     stats_.uiQuads = m.ui.draw(frame.ui, width, height, m.textures);

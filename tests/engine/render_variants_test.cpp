@@ -100,9 +100,14 @@ TEST(ShaderVariants, EachDrawsThePictureOfTheGeneralProgram) {
         EXPECT_EQ(differing(fast, reference, 2), 0);
         const std::uint64_t one = 1;
         EXPECT_EQ(reference.stats.meshPrograms, one << kGeneralMeshVariant);
-        // The variants drawn are the ones the frame asks for, textured and plain both.
+        // The variants drawn are the ones the frame asks for, textured and plain both; with
+        // local lights, the meshes out of their reach (the far towers) go without the loop.
         const int lights = c.localLights ? int(scene.lights.size()) - 1 : 0;
-        EXPECT_EQ(fast.stats.meshPrograms, (one << meshVariant(lights, false, c.fog)) | (one << meshVariant(lights, true, c.fog)));
+        const std::uint64_t lit = (one << meshVariant(lights, false, c.fog)) | (one << meshVariant(lights, true, c.fog));
+        const std::uint64_t unlit = (one << meshVariant(0, false, c.fog)) | (one << meshVariant(0, true, c.fog));
+        EXPECT_EQ(fast.stats.meshPrograms & lit, lit);
+        EXPECT_EQ(fast.stats.meshPrograms & ~(lit | unlit), 0u);
+        if (c.localLights) EXPECT_NE(fast.stats.meshPrograms & (one << meshVariant(0, false, c.fog)), 0u);
         EXPECT_EQ(fast.stats.instances, reference.stats.instances);
         // Some pixels tell the cases apart: the comparison is not of two empty pictures.
         EXPECT_GT(std::count(fast.rgba.begin(), fast.rgba.end(), 0), 0);
