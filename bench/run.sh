@@ -113,6 +113,10 @@ row("Audio callback, 1024 frames at 44.1 kHz, race mix", "BM_AudioCallbackRace/i
     lambda b: ms(b) * 1000, "µs", "≤ 2 320 µs", lambda v: v <= 2320)
 row("Audio callback, every channel busy", "BM_AudioCallbackFull", lambda b: ms(b) * 1000, "µs",
     "≤ 2 320 µs", lambda v: v <= 2320)
+row("Tuned race car: applying its full configuration", "BM_TuningApplyInRace", lambda b: ms(b) * 1000, "µs",
+    "≤ 1 ms", lambda v: v <= 1000)
+row("Headless race frame, city, fully tuned car", "BM_TuningRaceFrameHeadless/manual_time",
+    lambda b: ms(b) * 1000, "µs", "≤ 30 µs", lambda v: v <= 30)
 row("Record file write: Scores.xml (new best)", "BM_ScoresXmlSave/real_time", lambda b: ms(b) * 1000, "µs")
 row("Record file write: Upgrades.xml (garage change)", "BM_UpgradesXmlSave/real_time", lambda b: ms(b) * 1000, "µs")
 row("One preference write (durable)", "BM_PrefsSetInt", lambda b: ms(b) * 1000, "µs")
