@@ -11,7 +11,9 @@
 #include "engine/scene/world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/sprites.h"
+#include "tests/support/game_binary.h"
 #include "tests/support/offscreen_render.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_files.h"
 
 #include <epoxy/gl.h>
@@ -59,7 +61,12 @@ protected:
         ASSERT_EQ(platform_->width(), kW);
         frame();
     }
-    void TearDown() override { world_.reset(); }
+    void TearDown() override {
+        world_.reset();
+        if (platform_) {
+            EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "a GL call or value this context does not have";
+        }
+    }
 
     World& world() { return *world_; }
     void frame() {
@@ -262,6 +269,29 @@ TEST(NoGlContext, TheGameSaysSoAndExitsNonZero) {
     EXPECT_NE(WEXITSTATUS(status), 0);
     EXPECT_NE(out.find("nonexistent"), std::string::npos) << "names the driver: " << out;
     EXPECT_NE(out.find("OpenGL context could not be created"), std::string::npos) << out;
+}
+
+// A driver with no desktop GL 3.3 (Mesa told to offer 3.1 at most) leaves the ES context: the
+// game says so, draws through it and its screenshot is the picture of the desktop's.
+TEST(GlContexts, WithoutDesktopGl33TheGameDrawsThroughEs) {
+    const std::string dir = test_support::makeTempDir("gl_fallback");
+    ASSERT_FALSE(dir.empty());
+    test_support::GameRun runs[2];
+    for (int old = 0; old < 2; ++old) {
+        test_support::ScopedEnv env{{"SDL_VIDEODRIVER", "offscreen"}, {"MESA_GL_VERSION_OVERRIDE", old ? "3.1" : nullptr}};
+        runs[old] = test_support::runGame(dir, "--scene render_fixture --screenshot " + dir + "/shot" + std::to_string(old) +
+                                                   ".png --at 0.25");
+        ASSERT_EQ(runs[old].status, 0) << runs[old].out << runs[old].err;
+    }
+    const std::string& log = runs[1].out + runs[1].err;
+    if (log.find("OpenGL ES") == std::string::npos)
+        GTEST_SKIP() << "this driver ignores MESA_GL_VERSION_OVERRIDE: " << log;
+    EXPECT_NE(log.find("trying OpenGL ES 3.0 instead"), std::string::npos) << log;
+    EXPECT_NE(log.find("PLATFORM: OpenGL ES 3."), std::string::npos) << log;
+    const Picture shots[2] = {test_support::loadPicture(dir + "/shot0.png"), test_support::loadPicture(dir + "/shot1.png")};
+    ASSERT_GT(shots[0].w, 0);
+    EXPECT_LE(test_support::differingPixels(shots[0], shots[1], 2), shots[0].w * shots[0].h / 1000);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(CheckerTexture, CommittedFileMatchesItsGenerator) {

@@ -5,6 +5,7 @@
 #include "engine/render/gl_shader.h"
 #include "tests/support/offscreen_render.h"
 
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -25,6 +26,11 @@ protected:
     void SetUp() override {
         platform_ = windows_.get(GetParam());
         if (!platform_) GTEST_SKIP() << "no such OpenGL context offscreen on this machine";
+    }
+    void TearDown() override {
+        if (platform_) {
+            EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "a GL call or value this context does not have";
+        }
     }
 
     static CameraData camera() {

@@ -96,16 +96,23 @@ private:
     bool tried_[2] = {};
 };
 
+// A PNG decoded to RGBA; empty when it cannot be read.
+inline Picture loadPicture(const std::string& file) {
+    Picture p;
+    int n = 0;
+    unsigned char* data = stbi_load(file.c_str(), &p.w, &p.h, &n, 4);
+    if (data) p.px.assign(data, data + size_t(p.w) * size_t(p.h) * 4);
+    else p.w = p.h = 0;
+    stbi_image_free(data);
+    return p;
+}
+
 // The frame last drawn, through a screenshot file "<name>_<pid>.png" in the temporary folder
 // (removed again). Empty when the screenshot failed (which fails the test).
 inline Picture readBack(engine::Platform& platform, const std::string& name) {
     auto file = std::filesystem::temp_directory_path() / (name + "_" + std::to_string(::getpid()) + ".png");
     EXPECT_TRUE(platform.saveScreenshot(file.string()));
-    Picture p;
-    int n = 0;
-    unsigned char* data = stbi_load(file.string().c_str(), &p.w, &p.h, &n, 4);
-    if (data) p.px.assign(data, data + size_t(p.w) * size_t(p.h) * 4);
-    stbi_image_free(data);
+    Picture p = loadPicture(file.string());
     std::filesystem::remove(file);
     return p;
 }
