@@ -3,6 +3,7 @@
 #include "engine/scene/registry.h"
 #include "engine/ui/ui_system.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -16,7 +17,9 @@ float Canvas::scaleFor(float w, float h) const {
     const float t = math::clamp01(matchWidthOrHeight);
     const float logW = std::log2(w / referenceWidth);
     const float logH = std::log2(h / referenceHeight);
-    return std::exp2(logW + (logH - logW) * t);
+    const float scale = std::exp2(logW + (logH - logW) * t);
+    if (!expand) return scale;
+    return std::min({scale, w / referenceWidth, h / referenceHeight});
 }
 
 void Canvas::awake() {
@@ -27,6 +30,7 @@ void Canvas::describe(TypeBuilder<Canvas>& t) {
     t.field("referenceWidth", &Canvas::referenceWidth)
      .field("referenceHeight", &Canvas::referenceHeight)
      .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+     .field("expand", &Canvas::expand)
      .field("sortOrder", &Canvas::sortOrder);
 }
 

@@ -4,8 +4,11 @@
 // A Canvas lays out its object's subtree on a reference canvas (1280×720 by default) that is
 // scaled to the window: scale = 2^lerp(log2(W / refW), log2(H / refH), matchWidthOrHeight),
 // so 0 keeps the reference width across the window, 1 keeps its height, and in between the
-// scale follows both the way a phone UI does on tall or wide screens. The canvas fills the
-// window; its size in canvas units is the window size divided by the scale.
+// scale follows both the way a phone UI does on tall or wide screens. With `expand` (the
+// default) the scale never exceeds what fits the whole reference canvas, so a window narrower
+// or taller than the reference adds canvas space instead of pushing widgets into each other:
+// nothing is ever stretched, and the reference 1280×720 is always whole on screen. The canvas
+// fills the window; its size in canvas units is the window size divided by the scale.
 //
 // Canvas space has its origin at the lower-left corner and y pointing up (a positive
 // anchoredPosition.y moves a widget up). Each RectTransform places its rectangle inside its
@@ -29,6 +32,7 @@ public:
     float referenceWidth = 1280;
     float referenceHeight = 720;
     float matchWidthOrHeight = 0.5f;   // 0 = match width, 1 = match height
+    bool expand = true;                 // the reference canvas always fits whole
     int sortOrder = 0;
 
     // Window pixels per canvas unit for a window of this size.

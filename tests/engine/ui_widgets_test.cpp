@@ -110,11 +110,27 @@ TEST(CanvasScale, FollowsWidthHeightOrBothOnLogScale) {
         {2340, 1080, 0.5f, std::sqrt(2340.0f / 1280 * 1.5f)},
         {1024, 768, 2, 768.0f / 720},   // match clamped to 1
     };
+    c.expand = false;
     for (const Case& k : cases) {
         c.matchWidthOrHeight = k.match;
         EXPECT_NEAR(c.scaleFor(k.w, k.h), k.scale, 1e-4) << k.w << "x" << k.h << " match " << k.match;
     }
     EXPECT_EQ(c.scaleFor(0, 720), 1) << "a window without size keeps the reference";
+
+    // Expanding: the whole 1280×720 always fits; a square, a 4:3 or a tall window gets more
+    // canvas height, a phone more width, and nothing is cut or squeezed.
+    c.expand = true;
+    const Case expanding[] = {
+        {1280, 720, 1, 1}, {2340, 1080, 1, 1.5f}, {2340, 1080, 0, 1.5f}, {2340, 1080, 0.5f, 1.5f},
+        {1024, 1024, 1, 0.8f}, {800, 600, 1, 0.625f}, {720, 1280, 1, 0.5625f}, {640, 360, 0.5f, 0.5f},
+    };
+    for (const Case& k : expanding) {
+        c.matchWidthOrHeight = k.match;
+        const float scale = c.scaleFor(k.w, k.h);
+        EXPECT_NEAR(scale, k.scale, 1e-4) << k.w << "x" << k.h << " match " << k.match;
+        EXPECT_GE(k.w / scale, 1280 - 1e-2) << k.w << "x" << k.h;
+        EXPECT_GE(k.h / scale, 720 - 1e-2) << k.w << "x" << k.h;
+    }
 }
 
 TEST_F(UiTest, AnchorsAndPivotPlaceRectanglesInWindowPixels) {
