@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Puts screenshots side by side in one PNG, each scaled down to the same height, so a whole
 journey can be looked at together: tools/strip.py OUT.png A.png B.png ... [--height 180]
-[--columns N] (N pictures a row; all in one row by default).
+[--columns N] (N pictures a row; all in one row by default) [--gap G].
 
 Standard library only: reads the 8-bit RGB/RGBA PNGs the game writes, scales by averaging the
 pixels each output pixel covers, and writes with tools/pngwrite.py.
@@ -93,20 +93,22 @@ def main():
     ap.add_argument("pictures", nargs="+")
     ap.add_argument("--height", type=int, default=180)
     ap.add_argument("--columns", type=int, default=0)
+    ap.add_argument("--gap", type=int, default=GAP, help="space between and around the pictures")
     a = ap.parse_args()
     tiles = [scaled(*read_png(p), a.height) for p in a.pictures]
     cols = a.columns or len(tiles)
     grid = [tiles[i:i + cols] for i in range(0, len(tiles), cols)]
-    width = max(sum(w for w, _ in row) + GAP * (len(row) + 1) for row in grid)
-    height = len(grid) * (a.height + GAP) + GAP
+    gap = a.gap
+    width = max(sum(w for w, _ in row) + gap * (len(row) + 1) for row in grid)
+    height = len(grid) * (a.height + gap) + gap
     canvas = [bytearray(bytes(BACK) * width) for _ in range(height)]
     for gy, row in enumerate(grid):
-        x = GAP
-        top = GAP + gy * (a.height + GAP)
+        x = gap
+        top = gap + gy * (a.height + gap)
         for w, pixels in row:
             for y, line in enumerate(pixels):
                 canvas[top + y][x * 4:(x + w) * 4] = line
-            x += w + GAP
+            x += w + gap
     raw = b"".join(b"\x00" + bytes(line) for line in canvas)
     with open(a.out, "wb") as f:
         f.write(rgba_png(width, height, raw))
