@@ -388,7 +388,7 @@ def main2(menu_gui):
         {"type": "GarageController2", "carsPrefabName": gen_garage_cars.names(), "podium": "/Podium",
          "cam": "/GarageCamera", "camPoint": ["/CamPoints/CamPoint%d" % (i + 1) for i in range(5)],
          "menuGui": menu_gui, "garageGui": GARAGE_GUI, "carsParent": "/Podium/Cars",
-         "realCarIndexesForGift": GIFT_CARS, "nextScene": "select", "tutorialScene": "universal4"},
+         "realCarIndexesForGift": GIFT_CARS, "nextScene": "select", "tutorialScene": "tutorial"},
         garage_gui_controller(),
         {"type": "PlayerMoney"},
     ], tag="MAIN")

@@ -62,7 +62,7 @@ TEST_F(FrontDoorFlowTest, FirstLaunchTakesTheBonusThenTheGarageSendsANewPlayerTo
         press OnBtnPlay
         wait 0.3
         press OnBtnFrwd
-        wait-scene universal4 5
+        wait-scene tutorial 5
         expect-pref GameMode 0
     )"));
 }
