@@ -75,7 +75,7 @@ def arrow(name, pedal_name):
 
 
 def reward(index, title_key, body_key):
-    return obj("Reward%d" % index, [rect(MC, (0, 20), REWARD_SIZE), image("#2f8f46e8")], [
+    return obj("Reward%d" % index, [rect(MC, (0, 70), REWARD_SIZE), image("#2f8f46e8")], [
         label("Star", MC, (-210, 0), (110, 110), "\u2605", 84, YELLOW),
         label("Title", TC, (50, -14), (REWARD_SIZE[0] - 160, 64), T(title_key), 44, WHITE, bold=True, pivot=(0.5, 1)),
         label("Text", BC, (50, 16), (REWARD_SIZE[0] - 160, 56), T(body_key), 26, WHITE, pivot=(0.5, 0)),

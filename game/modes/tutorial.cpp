@@ -41,12 +41,17 @@ engine::Task Tutorial::ShowStepAccel() {
     curStep = Step::Accel;
 }
 
-void Tutorial::AccelPressed() {
-    if (curStep != Step::Accel) return;
+bool Tutorial::Answer(Step awaited, const Panel* arrow, int reward) {
+    if (curStep != awaited) return false;
     world().setTimeScale(1);
-    setShown(arrowRight, false);
+    if (arrow) setShown(*arrow, false);
     HideHint();
-    ShowReward(0);
+    ShowReward(reward);
+    return true;
+}
+
+void Tutorial::AccelPressed() {
+    if (!Answer(Step::Accel, &arrowRight, 0)) return;
     startCoroutine(ShowStepBrake());
     curStep = Step::Zero;
 }
@@ -62,11 +67,7 @@ engine::Task Tutorial::ShowStepBrake() {
 }
 
 void Tutorial::BrakePressed() {
-    if (curStep != Step::Brake) return;
-    world().setTimeScale(1);
-    setShown(arrowLeft, false);
-    HideHint();
-    ShowReward(1);
+    if (!Answer(Step::Brake, &arrowLeft, 1)) return;
     startCoroutine(ShowStepHandling());
     curStep = Step::Zero;
 }
@@ -83,10 +84,7 @@ engine::Task Tutorial::ShowStepHandling() {
 }
 
 void Tutorial::SteerRotate() {
-    if (curStep != Step::Handling) return;
-    world().setTimeScale(1);
-    HideHint();
-    ShowReward(2);
+    if (!Answer(Step::Handling, nullptr, 2)) return;
     startCoroutine(ShowStepFinished());
     curStep = Step::Zero;
 }

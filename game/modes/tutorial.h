@@ -63,6 +63,9 @@ private:
     engine::Task ShowStepBrake();
     engine::Task ShowStepHandling();
     engine::Task ShowStepFinished();
+    // The awaited input came: the game runs again, the hint (and its arrow) goes, the reward
+    // shows. False, changing nothing, for an input another step (or none) awaits.
+    bool Answer(Step awaited, const Panel* arrow, int reward);
     void ShowOnly(std::vector<Panel>& panels, int index, const char* what);
     bool faultLogged_ = false;
 };
