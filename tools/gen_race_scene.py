@@ -359,13 +359,18 @@ def fire_button(size=128):
 
 
 def render_all():
-    return {
+    files = {
         "scenes/universal4.json": dump(scene()),
         "UI/FloatingMessage.json": dump(floating_message()),
         "Sprites/BrokenGlass.png": broken_glass(),
         "Sprites/BtnFire.png": fire_button(),
         "Sprites/SpeedStreaks.png": speed_streaks(),
     }
+    # The tutorial scene is this scene with the tutorial on top: written with it, so a change
+    # here reaches both.
+    import gen_tutorial_scene
+    files.update(gen_tutorial_scene.render_all())
+    return files
 
 
 def main():
