@@ -10,15 +10,20 @@ namespace {
 constexpr std::array<const char*, 8> kTierNames = {"Starter", "Classic", "Modern", "Offroad",
                                                    "Sport",   "Retro",   "Tank",   "Truck"};
 
+// As the garage shows them to a Russian player (short enough for the class label).
+constexpr std::array<const char*, 8> kTierNamesRu = {"Старт", "Классика", "Модерн", "Вездеход",
+                                                     "Спорт", "Ретро",    "Танк",   "Грузовик"};
+
 const bool kTierNamesRegistered = [] {
     engine::registerEnumNames<Tier>({kTierNames.begin(), kTierNames.end()});
     return true;
 }();
 } // namespace
 
-std::string CarLocked::TierName(Tier tier) {
+std::string CarLocked::TierName(Tier tier, bool russian) {
     const int i = int(tier);
-    return i >= 0 && i < int(kTierNames.size()) ? kTierNames[size_t(i)] : std::to_string(i);
+    if (i < 0 || i >= int(kTierNames.size())) return std::to_string(i);
+    return russian ? kTierNamesRu[size_t(i)] : kTierNames[size_t(i)];
 }
 
 void CarLocked::describe(engine::TypeBuilder<CarLocked>& t) {

@@ -18,7 +18,8 @@ public:
     float garageOffsetZ = 0;    // forward offset on the podium
 
     // The class label's text: the value's name exactly as the enumeration writes it.
-    static std::string TierName(Tier tier);
+    // The class as data names it, or as the garage shows it to a Russian player.
+    static std::string TierName(Tier tier, bool russian = false);
 
     static void describe(engine::TypeBuilder<CarLocked>& t);
 };

@@ -145,8 +145,7 @@ void GarageController2::CheckCarLock() {
     if (!lock) return;
     if (lock->carLocked && isOpen(lock->realCarIndex)) lock->carLocked = false;
     if (GarageGUIController* gui = garageGuiCtrl.get())
-        gui->CarLocked(lock->carLocked, curCarIndex == selCarIndex, PriceText(lock->carPrice),
-                       CarLocked::TierName(lock->tier));
+        gui->CarLocked(lock->carLocked, curCarIndex == selCarIndex, PriceText(lock->carPrice), lock->tier);
 }
 
 void GarageController2::Page(int step) {

@@ -4,7 +4,9 @@
 #include "engine/scene/registry.h"
 #include "engine/scene/world.h"
 #include "engine/ui/text.h"
+#include "game/garage/car_locked.h"
 #include "game/garage/config_bar.h"
+#include "game/localisation/localizator.h"
 
 namespace game {
 
@@ -61,17 +63,17 @@ void GarageGUIController::SwitchMode(Mode mode) {
     }
 }
 
-void GarageGUIController::CarLocked(bool locked, bool selected, const std::string& price, const std::string& tier) {
+void GarageGUIController::CarLocked(bool locked, bool selected, const std::string& price, Tier tier) {
     show(lockIcon, locked);
     PanelsInit();
-    setText(tierLbl.get(), tier);
+    setText(tierLbl.get(), CarLocked::TierName(tier, Localizator::Current() == Lang::Ru));
     if (locked) {
         if (engine::GameObject* icon = lockIcon.get()) setText(icon->getComponentInChildren<engine::Text>(true), price);
         show(buyCarPanel, true);
     } else {
         show(selected ? carModePanel : selectCarPanel, true);
     }
-    show(oneBonusLifeLbl, tier == "Truck" || tier == "Tank");
+    show(oneBonusLifeLbl, tier == Tier::Truck || tier == Tier::Tank);
 }
 
 void GarageGUIController::ShowMoney(const std::string& money) { setText(lblMoney.get(), money); }

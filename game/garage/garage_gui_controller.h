@@ -4,6 +4,7 @@
 // text but the money, the class, the prices and the bars is scene content.
 #include "engine/scene/component.h"
 #include "engine/scene/game_object.h"
+#include "game/core/tier.h"
 #include "game/garage/garage_mode.h"
 
 #include <string>
@@ -51,7 +52,7 @@ public:
     void awake() override;
 
     void SwitchMode(Mode mode);
-    void CarLocked(bool locked, bool selected, const std::string& price, const std::string& tier);
+    void CarLocked(bool locked, bool selected, const std::string& price, Tier tier);
     void ShowMoney(const std::string& money);
     void ShowLeftRightBtn(bool show);
     void ShowSelectTuneLbl();

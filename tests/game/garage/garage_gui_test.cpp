@@ -18,15 +18,16 @@ TEST_F(GarageTest, TheCarScreenFitsTheLockAndTheSelection) {
     const auto screens = {&GarageGUIController::selectCarPanel, &GarageGUIController::carModePanel,
                           &GarageGUIController::buyCarPanel};
     for (const Case& c : cases) {
-        gui->CarLocked(c.locked, c.selected, "2 500", "Sport");
+        gui->CarLocked(c.locked, c.selected, "2 500", Tier::Sport);
         for (auto panel : screens) EXPECT_EQ(shown(gui->*panel), panel == c.panel) << c.locked << c.selected;
         EXPECT_EQ(shown(gui->lockIcon), c.locked);
         EXPECT_EQ(gui->tierLbl->text, "Sport");
     }
-    for (auto [tier, bonus] : {std::pair{"Truck", true}, {"Tank", true}, {"Sport", false}}) {
+    for (auto [tier, bonus] : {std::pair{Tier::Truck, true}, {Tier::Tank, true}, {Tier::Sport, false}}) {
         gui->CarLocked(false, true, "0", tier);
-        EXPECT_EQ(shown(gui->oneBonusLifeLbl), bonus) << tier;
+        EXPECT_EQ(shown(gui->oneBonusLifeLbl), bonus) << int(tier);
     }
+    EXPECT_EQ(CarLocked::TierName(Tier::Offroad, true), "Вездеход");
 }
 
 TEST_F(GarageTest, ThePartChoiceBarAnswersOnlyInItsMode) {
