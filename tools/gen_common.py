@@ -240,17 +240,17 @@ def dialog(name, size, title, body, buttons, active=False, extra=()):
                [panel("Box", MC, (0, 0), size, box_children)] + list(extra), active=active)
 
 
-def dialog_buttons(specs, width=260, gap=30, target="/MAIN"):
-    """A row of dialog buttons along the foot of the box: specs are (name, caption, method,
+def dialog_buttons(rows, width=260, gap=30, target="/MAIN"):
+    """A row of dialog buttons along the foot of the box: rows are (name, caption, method,
     colour, target, argument) with the last three optional (the target defaults to `target`)."""
-    n = len(specs)
+    n = len(rows)
     x0 = -(n - 1) * (width + gap) / 2
     out = []
-    for i, spec in enumerate(specs):
-        name, caption, method = spec[:3]
-        color = spec[3] if len(spec) > 3 else BUTTON
-        target_ = spec[4] if len(spec) > 4 else target
-        argument = spec[5] if len(spec) > 5 else None
+    for i, row in enumerate(rows):
+        name, caption, method = row[:3]
+        color = row[3] if len(row) > 3 else BUTTON
+        target_ = row[4] if len(row) > 4 else target
+        argument = row[5] if len(row) > 5 else None
         out.append(button(name, BC, (x0 + i * (width + gap), 28), (width, MIN_BUTTON), caption, FONT_BUTTON,
                           method, color, (0.5, 0), target=target_, argument=argument))
     return out

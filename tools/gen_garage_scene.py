@@ -295,7 +295,7 @@ def close_button(t, key="cancel"):
 
 def upgrade_dialog(name, t, title_key, accept):
     # The price sits directly under the dialog: the screen writes every direct child "Price".
-    return dialog(name, (640, 380), t(title_key), None, dialog_buttons(target=MAIN, specs=[
+    return dialog(name, (640, 380), t(title_key), None, dialog_buttons(target=MAIN, rows=[
         ("BtnAccept", t("upgrade"), accept, GREEN, TUNING), close_button(t)]), extra=[
         label("PriceCaption", MC, (-70, 20), (200, 60), t("upgrade_price"), FONT_BODY, GREY_TEXT, "MiddleRight"),
         label("Price", MC, (60, 20), (240, 70), "0", 48, YELLOW, "MiddleLeft", True),
@@ -305,14 +305,14 @@ def upgrade_dialog(name, t, title_key, accept):
 def dialogs(t):
     ok = [close_button(t, "ok")]
     return [
-        dialog("DialogBuyCar", (640, 360), t("buy_car_title"), t("buy_car_body"), dialog_buttons(target=MAIN, specs=[
+        dialog("DialogBuyCar", (640, 360), t("buy_car_title"), t("buy_car_body"), dialog_buttons(target=MAIN, rows=[
             ("BtnAccept", t("buy"), "OnBtnPlayerAcceptBuyCar", ACCENT), close_button(t)])),
-        dialog("DialogBuyTune", (640, 380), t("buy_part_title"), None, dialog_buttons(target=MAIN, specs=[
+        dialog("DialogBuyTune", (640, 380), t("buy_part_title"), None, dialog_buttons(target=MAIN, rows=[
             ("BtnAccept", t("buy"), "OnBtnPlayerAcceptBuyTune", ACCENT, TUNING), close_button(t)]), extra=[
             label("PriceCaption", MC, (-70, 20), (200, 60), t("upgrade_price"), FONT_BODY, GREY_TEXT, "MiddleRight"),
             label("Price", MC, (60, 20), (240, 70), "0", 48, YELLOW, "MiddleLeft", True),
         ]),
-        dialog("DialogNoMoney", (680, 360), t("no_money_title"), t("no_money_body"), dialog_buttons(target=MAIN, specs=
+        dialog("DialogNoMoney", (680, 360), t("no_money_title"), t("no_money_body"), dialog_buttons(target=MAIN, rows=
             [("BtnShop", t("free_money"), "ShowShop", GREEN, MAIN, True), close_button(t, "ok")])),
         upgrade_dialog("DialogUpgradeAcceleration", t, "upgrade_acceleration_title", "OnBtnAcceptUpgradeAcceleration"),
         upgrade_dialog("DialogUpgradeHandling", t, "upgrade_handling_title", "OnBtnAcceptUpgradeHandling"),
@@ -322,7 +322,7 @@ def dialogs(t):
 
 
 def shop(t):
-    return dialog("Shop", (680, 360), t("shop_title"), t("shop_body"), dialog_buttons(target=MAIN, specs=[
+    return dialog("Shop", (680, 360), t("shop_title"), t("shop_body"), dialog_buttons(target=MAIN, rows=[
         ("BtnWatch", t("shop_watch"), "OnBtnFreeMoney", GREEN),
         ("BtnClose", t("cancel"), "ShowShop", BUTTON, MAIN, False)]))
 
