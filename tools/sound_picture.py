@@ -116,8 +116,8 @@ def main():
     norm = 2.0 / sum(window)
     for c in range(columns):
         start = int(c * hop)
-        spec = fft([complex(mono[start + i] * window[i], 0.0) for i in range(FFT)])
-        mags = [abs(v) * norm for v in spec[:FFT // 2]]
+        bins = fft([complex(mono[start + i] * window[i], 0.0) for i in range(FFT)])
+        mags = [abs(v) * norm for v in bins[:FFT // 2]]
         for r, (b0, b1) in enumerate(rows):
             m = max(mags[b0:b1])
             db = 20 * math.log10(max(m, 1e-9))
