@@ -38,13 +38,14 @@ MODE_GAP = 14
 ONCOMING = {0: (False, False), 1: (True, False), 2: (True, True), 3: (False, True)}
 
 
-def card(name, pos, size, band, title, hint, method, argument, extra=(), title_font=30, anchor=MC, pivot=None):
+def card(name, pos, size, band, title, hint, method, argument, extra=(), title_font=30, anchor=MC, pivot=None,
+         hint_top=80, hint_height=64):
     """A choice: a button with a band of its colour, its name, a hint and its best score."""
     w, h = size
     children = [
         obj("Band", [rect(TC, (0, 0), (w, 12), (0.5, 1)), image(band)]),
         label("Name", TC, (0, -26), (w - 20, 50), title, title_font, WHITE, bold=True, pivot=(0.5, 1)),
-        label("Hint", TC, (0, -80), (w - 24, 64), hint, 22, GREY_TEXT, pivot=(0.5, 1)),
+        label("Hint", TC, (0, -hint_top), (w - 24, hint_height), hint, 22, GREY_TEXT, pivot=(0.5, 1)),
     ]
     children += list(extra)
     children += [
@@ -114,7 +115,7 @@ def lanes_picture(direction):
                         ACCENT if oncoming else WHITE, pivot=(0.5, 0)) for i in range(3)]
         return obj(name, [rect(BC, (x, 0), (80, 150), (0.5, 0))], arrows)
 
-    return obj("Picture", [rect(TC, (0, -150), (180, 150), (0.5, 1)), image(ROAD)], [
+    return obj("Picture", [rect(TC, (0, -168), (180, 150), (0.5, 1)), image(ROAD)], [
         half("LeftHalf", -45, left),
         obj("Centre", [rect(BC, (0, 0), (6, 150), (0.5, 0)), image("#f5f5f5")]),
         half("RightHalf", 45, right),
@@ -125,7 +126,9 @@ def direction_screen():
     w, gap = 260, 22
     x0 = -1.5 * (w + gap)
     cards = [card("Direction%d" % d, (x0 + d * (w + gap), -40), (w, 440), ACCENT if d else GREEN, T("dir_%d" % d),
-                  T("dir_%d_hint" % d), "OnBtnDirection", d, [lanes_picture(d)], 26) for d in range(4)]
+                  T("dir_%d_hint" % d), "OnBtnDirection", d, [lanes_picture(d)], 24,
+                  # The names take two lines here: the hint starts below them.
+                  hint_top=94, hint_height=56) for d in range(4)]
     return obj("SelectDirection", [stretch()], [title(T("title_direction"))] + cards, active=False)
 
 
