@@ -155,6 +155,25 @@ void BM_RaceSceneLoadCold(benchmark::State& state) {
 BENCHMARK(BM_RaceSceneLoadCold)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One window for this file's benchmarks, made on first use.
+// The middle one of a run's samples (0 for none).
+double median(std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+// The benchmark's label for a mode argument.
+const char* modeLabel(int64_t mode) {
+    switch (mode) {
+    case 1: return "city day";
+    case 2: return "rain";
+    case 3: return "night";
+    case 5: return "tank";
+    case 6: return "retro";
+    default: return "";
+    }
+}
+
 Platform* offscreen() {
     static std::unique_ptr<Platform> p = bench::makeOffscreenPlatform();
     return p.get();
@@ -180,7 +199,7 @@ void BM_RaceFrameOffscreen(benchmark::State& state) {
     // ONCOMING_BENCH_SHOT=prefix saves one picture of each view to look at.
     if (const char* shot = std::getenv("ONCOMING_BENCH_SHOT"))
         platform->saveScreenshot(std::string(shot) + "_mode" + std::to_string(state.range(0)) + ".png");
-    state.SetLabel(state.range(0) == 1 ? "city day" : state.range(0) == 3 ? "night" : state.range(0) == 6 ? "retro" : "");
+    state.SetLabel(modeLabel(state.range(0)));
 }
 BENCHMARK(BM_RaceFrameOffscreen)
     ->Args({1, 0})
@@ -233,11 +252,6 @@ void BM_RaceVsFloor(benchmark::State& state) {
         raceTimes.push_back(r);
         state.SetIterationTime(r);
     }
-    auto median = [](std::vector<double> v) {
-        if (v.empty()) return 0.0;
-        std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
-        return v[v.size() / 2];
-    };
     const double raceFps = 1.0 / std::max(median(raceTimes), 1e-9), floorFps = 1.0 / std::max(median(floorTimes), 1e-9);
     state.counters["raceFps"] = raceFps;
     state.counters["floorFps"] = floorFps;
@@ -246,8 +260,7 @@ void BM_RaceVsFloor(benchmark::State& state) {
     state.counters["floorCpuMs"] = median(floorCpu) * 1000;
     state.counters["cpuRatio"] = median(floorCpu) / std::max(median(raceCpu), 1e-9);
     state.counters["cubes"] = cubes;
-    state.SetLabel(state.range(0) == 1 ? "city day" : state.range(0) == 2 ? "rain" : state.range(0) == 3 ? "night"
-                   : state.range(0) == 6 ? "retro" : state.range(0) == 5 ? "tank" : "");
+    state.SetLabel(modeLabel(state.range(0)));
 }
 BENCHMARK(BM_RaceVsFloor)
     ->Args({1, 0})
@@ -286,16 +299,11 @@ void BM_RaceCoreVsEs(benchmark::State& state) {
         state.SetIterationTime(esTimes.back());
     }
     race.world.setPlatform(nullptr);
-    auto median = [](std::vector<double> v) {
-        std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
-        return std::max(v[v.size() / 2], 1e-9);
-    };
-    const double coreFps = 1.0 / median(coreTimes), esFps = 1.0 / median(esTimes);
+    const double coreFps = 1.0 / std::max(median(coreTimes), 1e-9), esFps = 1.0 / std::max(median(esTimes), 1e-9);
     state.counters["coreFps"] = coreFps;
     state.counters["esFps"] = esFps;
     state.counters["esRatio"] = esFps / coreFps;
-    state.SetLabel(state.range(0) == 1 ? "city day" : state.range(0) == 2 ? "rain" : state.range(0) == 3 ? "night"
-                   : state.range(0) == 6 ? "retro" : state.range(0) == 5 ? "tank" : "");
+    state.SetLabel(modeLabel(state.range(0)));
 }
 BENCHMARK(BM_RaceCoreVsEs)
     ->Args({1, 0})
