@@ -36,7 +36,7 @@ LAMP_OFF = rgba("#d8d2b8")
 TAIL_OFF = rgba("#7a1a14")
 HEAD_ON = rgba("#fff6cf")
 TAIL_ON = rgba("#ff2414")
-BEAM = [1.0, 0.96, 0.82, 0.42]   # through a soft round fall-off (the blob), not a hard-edged slab
+BEAM = [1.0, 0.95, 0.8, 0.26]    # through a soft round fall-off (the blob), not a hard-edged slab
 
 
 def wheel(name, x, z, radius, width):

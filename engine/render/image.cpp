@@ -31,7 +31,11 @@ Image makeBlobImage(int size) {
             float r = std::sqrt(dx * dx + dy * dy);
             float t = std::clamp((1 - r) / 0.7f, 0.0f, 1.0f);  // soft over the outer 70 %
             float a = t * t * (3 - 2 * t);
-            img.rgba[(size_t(y) * size_t(size) + size_t(x)) * 4 + 3] = std::uint8_t(std::lround(a * 255));
+            // White under the fall-off: the material's colour is the disc's colour (black for a
+            // blob shadow, warm for a headlight beam or a lamp's pool of light).
+            std::uint8_t* px = &img.rgba[(size_t(y) * size_t(size) + size_t(x)) * 4];
+            px[0] = px[1] = px[2] = 255;
+            px[3] = std::uint8_t(std::lround(a * 255));
         }
     }
     return img;

@@ -13,11 +13,12 @@ struct Image {
     std::vector<std::uint8_t> rgba;
 };
 
-// "builtin:blob" (a soft dark disc for blob shadows), "builtin:white"; otherwise the PNG of the
+// "builtin:blob" (a soft disc: blob shadows, beams, pools of light), "builtin:white"; otherwise the PNG of the
 // resource path. nullopt when the file is missing or unreadable (the caller logs and falls back).
 std::optional<Image> loadImage(const std::string& resourcePath, std::string* error = nullptr);
 
-// Radial soft disc: black, alpha 1 in the centre fading to 0 at the rim.
+// Radial soft disc: white, alpha 1 in the centre fading to 0 at the rim, so it takes the
+// colour of the material drawn with it.
 Image makeBlobImage(int size);
 
 // Writes RGBA8 pixels (top row first) as a PNG.

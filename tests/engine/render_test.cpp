@@ -140,6 +140,33 @@ TEST_P(RenderTest, TransparentItemsBlendOverOpaqueOnesWhateverTheOrder) {
     expectNear(p.at(edge.x, edge.y), {128, 128, 128}, 3, "glass over black");
 }
 
+// The soft disc takes its material's colour: black darkens what is under it (a blob shadow),
+// a warm colour brightens it (a headlight beam, a lamp's pool), and both fade out at the rim.
+TEST_P(RenderTest, SoftDiscTakesItsMaterialsColourAndFadesAtTheRim) {
+    MeshDesc quad;
+    quad.primitive = Primitive::Quad;
+    quad.size = {3, 3, 1};
+    const struct { Color disc; Color under; Rgb centre, rim; } cases[] = {
+        {{1, 0.8f, 0.4f, 1}, {0, 0, 0, 1}, {255, 204, 102}, {0, 0, 0}},          // a pool of light on black
+        {{0, 0, 0, 0.5f}, {1, 1, 1, 1}, {128, 128, 128}, {255, 255, 255}},      // a shadow on white
+    };
+    for (const auto& c : cases) {
+        FrameData f;
+        f.cameras.push_back(camera());
+        DrawItem disc = box(&quad, {0, 0, -2}, c.disc);
+        disc.material.transparent = true;
+        disc.material.texture = "builtin:blob";
+        f.items.push_back(disc);
+        DrawItem back = box(&quad, {0, 0, 0}, c.under);
+        back.model = glm::scale(back.model, Vec3(4, 4, 1));
+        f.items.push_back(back);
+        Picture p = draw(f);
+        expectNear(p.at(kW / 2, kH / 2), c.centre, 4, "the disc's centre");
+        const glm::ivec2 rim = project({1.45f, 0, -2});
+        expectNear(p.at(rim.x, rim.y), c.rim, 4, "the rim shows what is under it");
+    }
+}
+
 TEST_P(RenderTest, GreyToneMakesEveryPixelGrey) {
     FrameData f;
     CameraData cam = camera();
