@@ -112,7 +112,12 @@ KERB = rgba("#a9a9a4")
 PAVEMENT = rgba("#7a7873")
 WET_PAVEMENT = rgba("#5f6266")
 GROUND = rgba("#55534f")
-LAMP = rgba("#ffe7a8", glow=True)
+LAMP_GLASS = rgba("#d9d6cc")
+SOFT_DISC = "builtin:blob"
+LAMP_POOL = 9.0                   # across; the posts stand 23.5 apart, so the road darkens between
+LAMP_POOL_Y = 0.02                # over the markings, under the traffic's beams
+LAMP_POOL_COLOR = [1.0, 0.84, 0.56, 0.34]
+LAMP_HALO_COLOR = [1.0, 0.9, 0.7, 0.75]
 FACADES = [rgba("#9c4a36"), rgba("#b86b4b"), rgba("#d8c9a8"), rgba("#c2b8a8"), rgba("#7d8790"),
            rgba("#5f7d96"), rgba("#a89c84"), rgba("#8a5a48"), rgba("#c9c0b0"), rgba("#6c7a70")]
 GLASS_TOWER = [rgba("#4d6f8f"), rgba("#5b8aa8"), rgba("#3e5a72")]
@@ -131,12 +136,26 @@ def city_street(p, wet):
 
 
 def lamp_post(p, x, z):
+    """A street lamp: its glass is plain by day and lit at night, when a soft pool of warm light
+    lies on the road under the head and a glow hangs beneath it. Both are soft discs drawn over
+    what is there, not lights: a light per post would light every pixel of the frame."""
     s = 1 if x > 0 else -1
+    head_x = -s * 1.25
+    glow = node("NightGlow", active=False, children=[
+        part("Pool", "Plane", (LAMP_POOL, 1, LAMP_POOL), (head_x, LAMP_POOL_Y, 0), LAMP_POOL_COLOR,
+             unlit=True, transparent=True, texture=SOFT_DISC),
+        # Facing down, towards the road and the drivers below.
+        part("Halo", "Plane", (1.8, 1, 1.8), (head_x, 6.24, 0), LAMP_HALO_COLOR, rotation=[180, 0, 0],
+             unlit=True, transparent=True, texture=SOFT_DISC),
+    ])
     p.group("LampPost", (x, 0, z), [
         piece("Pole", "Cylinder", (0.16, 6.5, 0.16), (0, 3.25, 0), rgba("#3c4046")),
         piece("Arm", "Box", (1.4, 0.1, 0.12), (-s * 0.65, 6.4, 0), rgba("#3c4046")),
-        piece("Head", "Box", (0.5, 0.14, 0.3), (-s * 1.25, 6.33, 0), LAMP, unlit=True),
+        piece("Head", "Box", (0.5, 0.14, 0.3), (head_x, 6.33, 0), LAMP_GLASS, night="Materials/NightLamp"),
+        glow,
     ])
+    # The post shows its glow at night only.
+    p.items[-1]["components"] = [{"type": "NightOnly", "nightObject": "./NightGlow"}]
 
 
 def tree(p, x, z, rng, h=None):
