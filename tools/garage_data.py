@@ -97,40 +97,214 @@ def wheel_store():
     return store, ["%s/%s" % (WHEELS_STORE, m["name"]) for m in models]
 
 
+LAMP = rgba("#fff3c4")
+ACCENT = rgba("#ffc61a")       # the splitter's blades: a signal yellow that reads on any road
+ACCENT_WARM = rgba("#f2f2f2")  # ... and white on the yellow and orange cars
+
+
+def _lean(c):
+    """The chase camera's eye in the body's frame: behind the car and above it (the race's
+    smooth-follow view at this car's distance and height)."""
+    d, h = c["cam"]
+    return -d, h
+
+
+def _tall_parts(c):
+    """What stands above the bonnet line between the chase camera and the car's front:
+    (top, rear z, front z, half width) of the cabin, the truck's box, the tank's turret and the
+    open car's roll hoops."""
+    L, W, H, clear = c["L"], c["W"], c["H"], c["clear"]
+    top = clear + H
+    out = []
+    if c["cabin"]:
+        cl, ch, cz = c["cabin"]
+        roof = top + ch + (0.1 if c["style"] == "jeep" else 0)   # the jeep's roof rack
+        out.append((roof, cz - cl / 2, cz + cl / 2, W * 0.43))
+    if c["style"] == "truck":
+        out.append((top + 1.9, -L / 2 + 0.1, -L / 2 + 4.5, W / 2 + 0.07))
+    elif c["style"] == "tank":
+        out.append((top + 0.6, -1.5, 0.9, 0.95))
+    elif c["style"] == "roadster":
+        out.append((top + 0.5, -0.92, -0.78, W * 0.35))
+    return out
+
+
+def sight_line(c, z):
+    """The height a point on the car's centre line at body position `z` must reach to show
+    over the tall parts from the chase camera (the bonnet line where nothing stands in front)."""
+    ez, ey = _lean(c)
+    need = c["clear"] + c["H"]
+    for roof, z0, z1, _half in _tall_parts(c):
+        if z > z1:
+            need = max(need, ey - (ey - roof) * (z - ez) / (z1 - ez))
+        elif z >= z0:
+            need = max(need, roof)
+    return need
+
+
+def _half_width(c):
+    """Half the widest part of the body: a front part further out shows beside it from behind."""
+    W = c["W"]
+    return {"jeep": (W + 0.3) / 2, "truck": (W + 0.13) / 2, "tank": (W + 0.1) / 2}.get(c["style"], (W + 0.04) / 2)
+
+
+def _stripe_runs(c):
+    """Where the tuned stripes lie: (height, rear z, front z) of each flat run from the nose over
+    the roof to the tail, plus (height at the rear, height at the front, rear z, front z) of the
+    sloping runs of a fastback."""
+    L, W, H, clear = c["L"], c["W"], c["H"], c["clear"]
+    top = clear + H
+    style = c["style"]
+    flat, slopes = [], []
+    if style == "truck":
+        cl, ch, cz = c["cabin"]
+        flat += [(top + ch, cz - cl / 2, cz + cl / 2), (top + 1.9, -L / 2 + 0.1, -L / 2 + 4.5)]
+    elif c["cabin"]:
+        cl, ch, cz = c["cabin"]
+        front, rear = cz + cl / 2, cz - cl / 2
+        roof = top + ch + (0.1 if style == "jeep" else 0)
+        flat += [(top, front, L / 2), (roof, rear, front)]
+        if style in ("coupe", "super"):
+            slopes.append((top, top + ch, -L / 2 + 0.1, rear))
+        elif rear - (-L / 2) > 0.25:
+            flat.append((top, -L / 2, rear))
+    else:
+        flat.append((top, -L / 2, L / 2))
+    return flat, slopes
+
+
 def _models(c):
-    """The part models under the body: {category: [None, (name, [parts], colourable), ...]}."""
+    """The part models under the body: {category: [None, (name, [parts], colourable), ...]}.
+
+    Every choice shows from the chase camera, behind and above the car: the front parts reach
+    out past the body's sides (the splitter's blades, the bull bar's lamp hoop), the blower's
+    intake stands over the roof's sight line, the stripes run over the roof to the tail."""
+    import math
     L, W, H, clear = c["L"], c["W"], c["H"], c["clear"]
     top = clear + H
     col = shade(c["color"])
-    truck, tank = c["style"] == "truck", c["style"] == "tank"
+    style = c["style"]
+    truck, tank, jeep = style == "truck", style == "tank", style == "jeep"
     rear_top = top + (1.9 if truck else 0)
     if c["cabin"] and not truck:
         cl, ch, cz = c["cabin"]
         if cz - cl / 2 < -L / 2 + 0.7:   # the roof runs to the tail: the wing stands on the roof
             rear_top = top + ch
+    side = _half_width(c)
+    warm = c["color"].lower() in ("#d49a00", "#e05a00")
 
-    def box(name, size, pos, color):
-        return node(name, pos, active=False, components=[mesh_renderer("Box", size, color)])
+    def box(name, size, color, pos, **kw):
+        return node(name, pos, components=[mesh_renderer("Box", size, color, **kw)])
 
-    front = [
-        ("TuneSplitter", [box("TuneSplitter", (W + 0.12, 0.07, 0.4), (0, clear + 0.03, L / 2 + 0.12), DARK)], False),
-        ("TuneBullBar", [node("TuneBullBar", (0, 0, L / 2 + 0.2), active=False, components=[
-            mesh_renderer("Box", (W * 0.8, 0.09, 0.09), CHROME, offset=(0, clear + H * 0.7, 0))], children=[
-            node("Lower", components=[mesh_renderer("Box", (W * 0.8, 0.09, 0.09), CHROME, offset=(0, clear + 0.15, 0))]),
-            node("PostL", components=[mesh_renderer("Box", (0.09, H * 0.7, 0.09), CHROME, offset=(-W * 0.3, clear + H * 0.4, 0))]),
-            node("PostR", components=[mesh_renderer("Box", (0.09, H * 0.7, 0.09), CHROME, offset=(W * 0.3, clear + H * 0.4, 0))]),
-        ])], False),
+    def hidden(n):
+        n["active"] = False
+        return n
+
+    # Front: a wide splitter whose blades stand up past the front wings, or a bull bar with a
+    # hoop of lamps over the bonnet, its ends past the body's sides.
+    accent = ACCENT_WARM if warm else ACCENT
+    # The tall cars hide their wings' line from behind: their blades stand further out.
+    blade_x = side + (0.3 if style in ("jeep", "truck") else 0.15)
+    blade_h = top + 0.45 - clear - 0.05
+    blades = [box("Blade" + s, (0.14, blade_h, 0.55), accent,
+                  (x * blade_x, clear + 0.05 + blade_h / 2, L / 2 - 0.1)) for s, x in (("L", -1), ("R", 1))]
+    blades += [box("Canard" + s, (0.42, 0.06, 0.36), accent, (x * (blade_x - 0.15), top + 0.14, L / 2 - 0.08))
+               for s, x in (("L", -1), ("R", 1))]
+    if truck:
+        # Nothing low at a cab-over's front shows past its box: the splitter's set carries a
+        # row of clearance lamps on a visor over the cab, standing above the box.
+        cl, ch, cz = c["cabin"]
+        visor_y = top + 1.9 + 0.22
+        visor_z = cz + cl / 2 - 0.25
+        blades.append(box("Visor", (W * 0.9, 0.08, 0.3), DARK, (0, visor_y, visor_z)))
+        for s, x in (("L", -1), ("R", 1)):
+            post_h = visor_y - (top + ch)
+            blades.append(box("VisorPost" + s, (0.08, post_h, 0.08), DARK, (x * W * 0.35, top + ch + post_h / 2, visor_z)))
+        for i in range(5):
+            blades.append(box("Marker%d" % i, (0.16, 0.1, 0.1), rgba("#ffa21f"),
+                              ((i - 2) * W * 0.2, visor_y + 0.09, visor_z), unlit=True))
+    splitter = hidden(node("TuneSplitter", components=[
+        mesh_renderer("Box", (2 * side + 0.3, 0.07, 0.45), DARK, offset=(0, clear + 0.03, L / 2 + 0.12))], children=blades))
+
+    hoop_x = side + 0.06
+    hoop_top = max(top + 0.5, sight_line(c, L / 2) + 0.05)
+    if truck:
+        # Nothing low at a cab-over's front shows past its box: the hoop stands over the box.
+        hoop_top = top + 1.9 + 0.3
+    # The lamps stand on posts at the corners: nothing crosses the driver's view of the road.
+    bar = [
+        box("Lower", (W * 0.8, 0.09, 0.09), CHROME, (0, clear + 0.15, 0)),
+        box("PostL", (0.09, H * 0.7, 0.09), CHROME, (-W * 0.3, clear + H * 0.4, 0)),
+        box("PostR", (0.09, H * 0.7, 0.09), CHROME, (W * 0.3, clear + H * 0.4, 0)),
     ]
+    for s, x in (("L", -1), ("R", 1)):
+        bar += [
+            box("Hoop" + s, (0.09, hoop_top - clear - H * 0.7, 0.09), CHROME, (x * hoop_x, (hoop_top + clear + H * 0.7) / 2, -0.1)),
+            box("Arm" + s, (0.4, 0.08, 0.08), CHROME, (x * (hoop_x - 0.16), hoop_top, -0.1)),
+        ]
+        for i, inset in enumerate((0.0, 0.3)):
+            bar.append(node("Lamp%s%d" % (s, i), (x * (hoop_x - inset), hoop_top + 0.13, -0.1), components=[
+                mesh_renderer("Box", (0.28, 0.22, 0.16), DARK)], children=[
+                box("Lens", (0.22, 0.16, 0.02), LAMP, (0, 0, 0.09), unlit=True)]))
+    bull = hidden(node("TuneBullBar", (0, 0, L / 2 + 0.2), components=[
+        mesh_renderer("Box", (W * 0.8, 0.09, 0.09), CHROME, offset=(0, clear + H * 0.7, 0))], children=bar))
+    front = [("TuneSplitter", [splitter], False), ("TuneBullBar", [bull], False)]
+
+    # Bonnet: a blower through the bonnet whose intake rises over the roof's sight line (the
+    # jeep breathes through a snorkel up its windscreen pillar; the truck's cab wears a roof
+    # fairing up to its box), or stripes from the nose over the roof to the tail.
     bonnet_z = L / 2 - (1.2 if truck else 0.8)
-    bonnet = [
-        ("TuneScoop", [box("TuneScoop", (W * 0.36, 0.14, 0.7), (0, top + 0.07, bonnet_z), col)], True),
-        ("TuneStripes", [node("TuneStripes", (0, top + 0.012, bonnet_z), active=False, components=[
-            mesh_renderer("Box", (0.16, 0.025, 1.2), WHITE, offset=(-0.2, 0, 0))], children=[
-            node("Right", components=[mesh_renderer("Box", (0.16, 0.025, 1.2), WHITE, offset=(0.2, 0, 0))])])], False),
-    ]
+    if jeep:
+        cl, ch, cz = c["cabin"]
+        sx, sz = W / 2 + 0.04, cz + cl / 2 + 0.12
+        stack = top + ch + 0.3 - (clear + H * 0.5)
+        scoop = hidden(node("TuneScoop", (0, 0, 0), components=[
+            mesh_renderer("Box", (0.22, 0.3, 0.5), col, offset=(sx - 0.1, top + 0.02, sz + 0.15))], children=[
+            node("Snorkel", children=[
+                box("Pipe", (0.16, stack, 0.16), DARK, (sx, clear + H * 0.5 + stack / 2, sz)),
+                box("Head", (0.2, 0.2, 0.36), DARK, (sx, clear + H * 0.5 + stack, sz + 0.1)),
+            ])]))
+    elif truck:
+        cl, ch, cz = c["cabin"]
+        fair = top + 1.9 + 0.2 - (top + ch)
+        scoop = hidden(node("TuneScoop", (0, top + ch, cz - 0.2), components=[
+            mesh_renderer("Box", (W * 0.92, fair, cl - 0.4), col, offset=(0, fair / 2, 0))]))
+    else:
+        intake = sight_line(c, bonnet_z) + 0.22
+        rise = max(intake - top, 0.45)
+        case_h = rise - 0.3
+        scoop = hidden(node("TuneScoop", (0, top, bonnet_z), components=[
+            mesh_renderer("Box", (W * 0.42, 0.1, 0.8), col, offset=(0, 0.05, 0))], children=[
+            # One level down: the paint reaches the part and its children, not the blower.
+            node("Blower", children=[
+                box("Case", (W * 0.26, case_h, 0.5), CHROME, (0, 0.1 + case_h / 2 - 0.05, 0)),
+                box("Hat", (W * 0.34, 0.28, 0.5), DARK, (0, rise - 0.16, 0.02)),
+                box("Mouth", (W * 0.28, 0.16, 0.02), rgba("#0a0a0a"), (0, rise - 0.16, 0.28)),
+            ])]))
+    # Each stripe is white edged in black, so it reads on a light roof and on any paint.
+    def stripe(name, length, pos):
+        n = box(name, (0.24, 0.02, length), DARK, pos)
+        n["children"] = [box("White", (0.14, 0.02, length + 0.004), WHITE, (0, 0.006, 0))]
+        return n
+
+    flat, slopes = _stripe_runs(c)
+    runs = []
+    for i, (y, z0, z1) in enumerate(flat):
+        for s, x in (("L", -0.36), ("R", 0.36)):
+            runs.append(stripe("Run%d%s" % (i, s), z1 - z0, (x, y + 0.01, (z0 + z1) / 2)))
+    for i, (y0, y1, z0, z1) in enumerate(slopes):
+        length = math.hypot(z1 - z0, y1 - y0)
+        tilt = -math.degrees(math.atan2(y1 - y0, z1 - z0))
+        for s, x in (("L", -0.36), ("R", 0.36)):
+            n = stripe("Slope%d%s" % (i, s), length, (x, (y0 + y1) / 2 + 0.02, (z0 + z1) / 2))
+            n["rotation"] = [round(tilt, 2), 0, 0]
+            runs.append(n)
+    stripes = hidden(node("TuneStripes", children=runs))
+    bonnet = [("TuneScoop", [scoop], True), ("TuneStripes", [stripes], False)]
+
     wing_z = -L / 2 + 0.35
     rear = [
-        ("TuneDiffuser", [box("TuneDiffuser", (W * 0.92, 0.16, 0.34), (0, clear + 0.02, -L / 2 - 0.12), DARK)], False),
+        ("TuneDiffuser", [hidden(box("TuneDiffuser", (W * 0.92, 0.16, 0.34), DARK, (0, clear + 0.02, -L / 2 - 0.12)))], False),
         ("TuneWing", [node("TuneWing", (0, rear_top, wing_z), active=False, components=[
             mesh_renderer("Box", (W * 0.98, 0.07, 0.45), col, offset=(0, 0.38, 0))], children=[
             node("PostL", components=[mesh_renderer("Box", (0.07, 0.36, 0.14), DARK, offset=(-W * 0.3, 0.18, 0))]),
