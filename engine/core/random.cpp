@@ -7,7 +7,16 @@ std::mt19937_64& Random::engine() {
     return e;
 }
 
-void Random::seed(uint64_t s) { engine().seed(s); }
+namespace {
+bool g_seeded = false;
+}
+
+void Random::seed(uint64_t s) {
+    engine().seed(s);
+    g_seeded = true;
+}
+
+bool Random::seeded() { return g_seeded; }
 
 int Random::range(int lo, int hi) {
     if (hi <= lo) return lo;

@@ -8,6 +8,8 @@ namespace engine {
 class Random {
 public:
     static void seed(uint64_t s);
+    // True once seed() was called: the run asked to repeat exactly.
+    static bool seeded();
     // Integer in [minInclusive, maxExclusive); returns minInclusive when the range is empty.
     static int range(int minInclusive, int maxExclusive);
     // Float in [minInclusive, maxInclusive].

@@ -1,6 +1,7 @@
 #include "game/services/house_ads.h"
 
 #include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/core/resources_text.h"
 #include "engine/scene/registry.h"
 #include "engine/scene/world.h"
@@ -10,6 +11,7 @@
 #include "game/progress/pref_keys.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace game {
 
@@ -57,8 +59,16 @@ ENGINE_COMPONENT(HouseAdNetwork)
 
 // --- the stage ---------------------------------------------------------------------------------
 
+// The scene's own seed; else, in a run that asked to repeat exactly (--seed, a test), one from
+// the game's random source, so its ads come and fail the same way each time; else a new one.
+uint32_t HouseAdStage::DiceSeed(int seed) {
+    if (seed != 0) return uint32_t(seed);
+    if (engine::Random::seeded()) return uint32_t(engine::Random::range(1, INT_MAX));
+    return std::random_device{}();
+}
+
 HouseAdStage::HouseAdStage(const HouseAdNetwork& settings, engine::GameObject& host)
-    : host_(&host), dice_(settings.seed != 0 ? uint32_t(settings.seed) : std::random_device{}()) {
+    : host_(&host), dice_(DiceSeed(settings.seed)) {
     // Copy the data fields only (a component is not copyable as a whole).
     settings_.fillRate = std::clamp(settings.fillRate, 0.0f, 1.0f);
     settings_.initSeconds = std::max(0.0f, settings.initSeconds);

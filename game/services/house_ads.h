@@ -44,7 +44,7 @@ public:
     float closeAfterSeconds = 3;    // an interstitial can be closed after this
     float rewardSeconds = 15;       // length of a reward video
     int rewardAmount = 1000;        // what the interstitial service reports for a watched video
-    int seed = 0;                   // 0: a new sequence each start; tests fix it
+    int seed = 0;                   // 0: a new sequence each start (each seeded run: its own)
     std::string screenTemplate = "Services/AdScreen";
     std::vector<std::string> rewardedPlacements{"rewardedVideo"};
     std::vector<HouseAdCreative> creatives;
@@ -61,6 +61,7 @@ public:
     const HouseAdNetwork& settings() const { return settings_; }
     bool RollFill();
     float RollLoadSeconds();
+    static uint32_t DiceSeed(int seed);
 
     bool Busy() const { return screen_.get() != nullptr; }
     AdScreen* Screen() const { return screen_.get(); }

@@ -2,6 +2,7 @@
 // time and can find nothing, a modal screen pressed through the UI like a finger would, a reward
 // video that pays only when watched to its end, and a press on the ad that opens its target.
 #include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/scene/loader.h"
 #include "engine/scene/registry.h"
 #include "engine/scene/world.h"
@@ -116,6 +117,18 @@ protected:
 
     std::unique_ptr<engine::World> world_;
 };
+
+// A seeded run repeats its ads too: the same run seed gives the same dice, another seed other
+// dice; a scene's own seed always wins.
+TEST(HouseAdDice, ASeededRunRollsTheSameAdsEachTime) {
+    engine::Random::seed(11);
+    const uint32_t first = HouseAdStage::DiceSeed(0);
+    engine::Random::seed(11);
+    EXPECT_EQ(HouseAdStage::DiceSeed(0), first);
+    engine::Random::seed(12);
+    EXPECT_NE(HouseAdStage::DiceSeed(0), first);
+    EXPECT_EQ(HouseAdStage::DiceSeed(5), 5u);
+}
 
 TEST_F(HouseAdsTest, AnInterstitialIsModalClosesOnlyAfterItsWaitAndCountsDownInFrozenTime) {
     start(1);
