@@ -212,6 +212,13 @@ bool parseScript(const std::string& text, const std::string& file, Script& out, 
         if (!tokenize(line, tokens, end, what)) return fail(what);
         if (tokens.empty()) continue;
         if (tokens[0].quoted) return fail("a step begins with its name, not a quoted text");
+        std::string guard;
+        if (tokens[0].text == "if-active") {
+            if (tokens.size() < 3 || tokens[1].text.empty()) return fail("missing argument: if-active PATH STEP");
+            if (tokens[2].quoted || tokens[2].text == "if-active") return fail("if-active takes one step after its PATH");
+            guard = tokens[1].text;
+            tokens.erase(tokens.begin(), tokens.begin() + 2);
+        }
         auto form = forms().find(tokens[0].text);
         if (form == forms().end()) return fail("unknown step '" + tokens[0].text + "'");
         const StepForm& f = form->second;
@@ -222,6 +229,7 @@ bool parseScript(const std::string& text, const std::string& file, Script& out, 
         step.kind = f.kind;
         step.line = lineNo;
         step.source = trimmed(line.substr(0, end));
+        step.onlyIfActive = guard;
         if (!parseArgs(f, args, step, what)) return fail(what + " (" + f.usage + ")");
         out.steps.push_back(std::move(step));
     }

@@ -17,6 +17,8 @@
 //   expect-pref KEY VALUE       VALUE `absent` for no key
 //   screenshot FILE             a PNG of the next presented frame
 //   autopilot on|off
+//   if-active PATH STEP         STEP only when the object is active as the step comes up (a
+//                               player closes an ad that may or may not have come)
 // Canvas points have their origin at the top-left corner, y down (as in a screenshot), and
 // stretch with the window. ARG and TEXT: an int, a float, true/false or a "quoted text"
 // (\" and \\ inside); TEXT and VALUE may also be one bare word.
@@ -45,6 +47,7 @@ struct ScriptStep {
     Key key = Key::Count;
     float x = 0, y = 0;       // tap point or drag offset (canvas points)
     float seconds = 0;        // wait, hold, drag, wait-scene and wait-active timeout
+    std::string onlyIfActive; // if-active PATH: the step is skipped unless PATH is active
 };
 
 struct Script {

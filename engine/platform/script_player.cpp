@@ -124,7 +124,11 @@ ScriptPlayer::Result ScriptPlayer::fail(const std::string& what) {
 void ScriptPlayer::beforeFrame(World& world) {
     loadsBefore_ = world.sceneLoadCount();
     while (running()) {
-        const Result r = advance(world, script_.steps[index_]);
+        const ScriptStep& step = script_.steps[index_];
+        std::string missing;
+        const GameObject* guard = step.onlyIfActive.empty() || phase_ > 0 ? nullptr : findObject(world, step.onlyIfActive, missing);
+        const bool skip = !step.onlyIfActive.empty() && phase_ == 0 && !(guard && guard->activeInHierarchy());
+        const Result r = skip ? Result::Next : advance(world, step);
         if (r != Result::Next) return;
         ++index_;
         phase_ = 0;

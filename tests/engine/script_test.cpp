@@ -69,6 +69,16 @@ TEST(ScriptParser, ReadsGoodLinesAndNamesTheLineOfABadOne) {
         EXPECT_TRUE(s.steps[3].absent);
         EXPECT_FALSE(s.steps[4].absent) << "a quoted \"absent\" is a string";
     }
+    {
+        Script s;
+        std::string error;
+        ASSERT_TRUE(parseScript("if-active Ads/Screen press OnBtnClose 2\nwait 1", "t", s, error)) << error;
+        EXPECT_EQ(s.steps[0].kind, Kind::Press);
+        EXPECT_EQ(s.steps[0].onlyIfActive, "Ads/Screen");
+        EXPECT_EQ(s.steps[0].name, "OnBtnClose");
+        EXPECT_EQ(s.steps[0].argument, Value(2));
+        EXPECT_EQ(s.steps[1].onlyIfActive, "");
+    }
 
     struct Bad { const char* text; const char* error; };
     const Bad bad[] = {
@@ -90,6 +100,11 @@ TEST(ScriptParser, ReadsGoodLinesAndNamesTheLineOfABadOne) {
         {"autopilot maybe", "autopilot takes on or off"},
         {"expect-scene", "missing argument: expect-scene NAME"},
         {"wait 1\nwait 2\n\"press\" x", "t.txt:3: a step begins with its name"},
+        {"if-active Panel", "missing argument: if-active PATH STEP"},
+        {"if-active Panel \"press\"", "if-active takes one step after its PATH"},
+        {"if-active A if-active B wait 1", "if-active takes one step after its PATH"},
+        {"if-active Panel jump", "unknown step 'jump'"},
+        {"if-active Panel wait soon", "'soon' is not a number of seconds"},
     };
     for (const Bad& b : bad) {
         Script s;
@@ -200,8 +215,13 @@ TEST_F(ScriptFlowTest, PlaysTheScreenThroughTheRealInputPath) {
             expect-text Label ready
             # a label held twice, once per language: the shown one
             expect-text Pair Привет
+            # a step for what may or may not be shown: skipped while the panel is closed
+            if-active Panel press OnBtnClose
             press OnBtnBehind
             expect-text Canvas/Label "behind 1"
+            press OnBtnOpen
+            if-active Panel press OnBtnClose
+            expect-inactive Panel
             press OnBtnOpen
             wait-active Panel 0.5
             expect-active Canvas/Panel
