@@ -5,7 +5,11 @@
 #include "engine/core/random.h"
 #include "engine/storage/files.h"
 #include "engine/storage/prefs.h"
+#include "engine/ui/text.h"
 #include "game/app_setup.h"
+#include "game/progress/pref_keys.h"
+#include "game/progress/scores_xml.h"
+#include "game/progress/upgrades_xml.h"
 #include "tests/support/sandbox_test.h"
 #include "tests/support/script_world.h"
 
@@ -58,7 +62,20 @@ TEST_F(JourneyTest, FirstTenMinutesFromAFreshDataFolder) {
     ASSERT_FALSE(has("Scores.xml"));
     ASSERT_FALSE(has("Upgrades.xml"));
 
-    // What the game must have left on disk once a chapter is over.
+    test_support::ScriptWorld run;
+    // The number a receipt label shows ("1 234" reads 1234).
+    auto shown = [&](const char* path) {
+        engine::GameObject* o = run.world().find(path);
+        const engine::Text* t = o ? o->getComponent<engine::Text>() : nullptr;
+        std::string digits;
+        for (char c : t ? t->text : std::string()) if (c >= '0' && c <= '9') digits += c;
+        EXPECT_FALSE(digits.empty()) << path << " shows no number";
+        return digits.empty() ? -1 : std::stoi(digits);
+    };
+    auto wallet = [] { return engine::Prefs::getInt(prefkeys::PlayerMoney); };
+    int walletBefore = 0;
+
+    // What the game must have shown and left on disk once a chapter is over.
     const std::map<std::string, std::function<void()>> after = {
         {"options", [&] {
              EXPECT_FALSE(has("Scores.xml")) << "the menu writes no score records";
@@ -66,6 +83,39 @@ TEST_F(JourneyTest, FirstTenMinutesFromAFreshDataFolder) {
          }},
         {"tutorial", [&] {
              EXPECT_TRUE(has("Scores.xml")) << "the race made the score records";
+             ScoresXml scores;
+             scores.LoadOrCreate();
+             EXPECT_EQ(scores.LoadScore(0, 0, 0), 0) << "the tutorial keeps no best score";
+         }},
+        {"receipt", [&] {
+             // The run paid what its receipt says, and its score is the best of a free ride in
+             // the city with all traffic oncoming.
+             const int score = shown("Canvas/PlayerLose/Box/YourScores");
+             EXPECT_EQ(wallet(), 1000 + shown("Canvas/PlayerLose/Box/YourCash"));
+             ScoresXml scores;
+             scores.LoadOrCreate();
+             EXPECT_EQ(int(scores.LoadScore(0, 1, 2)), score);
+         }},
+        {"shop", [&] {
+             walletBefore = wallet();
+             EXPECT_GE(walletBefore, 15000) << "the videos paid for a car";
+         }},
+        {"purchase", [&] {
+             EXPECT_EQ(wallet(), walletBefore - 15000);
+             walletBefore = wallet();
+         }},
+        {"tuning", [&] {
+             UpgradesXml records;
+             records.LoadOrCreate();
+             EXPECT_EQ(records.LoadUpgrades(2).substr(0, 1), "2") << "one acceleration upgrade";
+             EXPECT_NE(records.LoadTuning(2), UpgradesXml::kDefaultTuning) << "a part fitted";
+             EXPECT_EQ(records.LoadColor(2), 1);
+             EXPECT_LT(wallet(), walletBefore - 750);
+             walletBefore = wallet();
+         }},
+        {"back at the menu", [&] {
+             EXPECT_EQ(wallet(), walletBefore) << "a run left through the pause panel pays nothing";
+             EXPECT_EQ(engine::Prefs::getInt(prefkeys::SelectedCarIndex), 2);
          }},
     };
     for (const auto& [name, check] : after) {
@@ -76,7 +126,6 @@ TEST_F(JourneyTest, FirstTenMinutesFromAFreshDataFolder) {
 
     engine::Random::seed(7);
     engine::RunHooks hooks = makeRunHooks(LaunchOptions{}, engine::RunOptions{});
-    test_support::ScriptWorld run;
     run.name = "tools/journey.txt";
     run.hooks.autopilot = hooks.autopilot;
     run.beforeFrame = hooks.beforeFrame;
