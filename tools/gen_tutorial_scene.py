@@ -119,6 +119,15 @@ def tutorial_object():
 def scene():
     doc = copy.deepcopy(race.scene())
     doc["objects"].append(tutorial_object())
+    # The pause panel on a canvas of its own over the tutorial's, so a hint never covers its
+    # buttons while a step holds the game still.
+    canvas = next(o for o in doc["objects"] if o["name"] == "Canvas")
+    pause = next(c for c in canvas["children"] if c["name"] == "Pause")
+    canvas["children"].remove(pause)
+    doc["objects"].append(obj("PauseCanvas", [{"type": "Canvas", "matchWidthOrHeight": 1, "sortOrder": 3}, stretch()],
+                              [pause]))
+    gui = next(c for o in doc["objects"] if o["name"] == "MAIN" for c in o["components"] if c["type"] == "GUIController")
+    gui["pauseGUI"] = "/PauseCanvas/Pause"
     return doc
 
 

@@ -8,6 +8,7 @@
 #include "engine/storage/prefs.h"
 #include "game/menus/click.h"
 #include "game/progress/pref_keys.h"
+#include "game/race/game_controller2.h"
 #include "game/race/input_controller.h"
 
 namespace game {
@@ -43,6 +44,10 @@ engine::Task Tutorial::ShowStepAccel() {
 
 bool Tutorial::Answer(Step awaited, const Panel* arrow, int reward) {
     if (curStep != awaited) return false;
+    // Behind the pause panel the controls answer nothing: the step waits for the game.
+    const engine::GameObject* main = world().findWithTag("MAIN");
+    const GameController2* race = main ? main->getComponent<GameController2>() : nullptr;
+    if (race && race->isPause) return false;
     world().setTimeScale(1);
     if (arrow) setShown(*arrow, false);
     HideHint();

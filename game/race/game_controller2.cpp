@@ -177,7 +177,8 @@ void GameController2::SetPause() {
     isPause = !isPause;
     world().audio().setPaused(isPause);
     if (guiCtrl) guiCtrl->Pause(isPause);
-    world().setTimeScale(isPause ? 0.0f : 1.0f);
+    if (isPause) scaleBeforePause_ = world().timeScale();
+    world().setTimeScale(isPause ? 0.0f : scaleBeforePause_);
 }
 
 void GameController2::onApplicationFocus(bool focused) {

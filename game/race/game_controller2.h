@@ -83,6 +83,9 @@ public:
 private:
     void PlayClick();
     void EndRun();
+    // The time scale the pause found, given back when it ends: a tutorial step that holds the
+    // game still stays still after CONTINUE.
+    float scaleBeforePause_ = 1;
 };
 
 } // namespace game

@@ -3,6 +3,7 @@
 // button back to the garage, which stores "Learned".
 #include "engine/storage/prefs.h"
 #include "game/app_setup.h"
+#include "game/modes/tutorial.h"
 #include "tests/support/sandbox_test.h"
 #include "tests/support/script_world.h"
 #include "tests/support/temp_files.h"
@@ -68,6 +69,45 @@ TEST_F(TutorialFlowTest, AFirstStartPlaysTheTutorialToItsEndAndArrivesInTheGarag
         wait-scene garage2
         expect-pref Learned 1
     )")) << run.error();
+}
+
+// The pause panel over a step that holds the game still: the controls answer nothing behind
+// it, and CONTINUE gives back the freeze, not a running game.
+TEST_F(TutorialFlowTest, ThePausePanelNeitherLiftsAFreezeNorAnswersAStep) {
+    engine::Prefs::setInt("GameMode", 0);
+    test_support::ScriptWorld run;
+    ASSERT_TRUE(run.play("tutorial", R"(
+        wait 3.6
+        expect-active Tutorial/Hints/Hint1
+        press OnBtnPause
+        wait-active PauseCanvas/Pause 1
+        hold Up 0.3
+        press OnBtnContinue
+        expect-inactive PauseCanvas/Pause
+        wait 1
+        expect-active Tutorial/Hints/Hint1
+        expect-inactive Tutorial/Rewards/Reward0
+    )")) << run.error();
+    EXPECT_EQ(run.world().timeScale(), 0) << "still frozen at the accelerate hint";
+
+    ASSERT_TRUE(run.play(R"(
+        hold Up 0.3
+        expect-active Tutorial/Rewards/Reward0
+        wait 3.2
+        hold Down 0.3
+        wait 4.2
+        expect-active Tutorial/Hints/Hint3
+        key Escape
+        wait-active PauseCanvas/Pause 1
+        key Escape
+        expect-inactive PauseCanvas/Pause
+    )")) << run.error();
+    EXPECT_FLOAT_EQ(run.world().timeScale(), game::Tutorial::kSteerTimeScale) << "the steering step all but stopped";
+    ASSERT_TRUE(run.play(R"(
+        hold Left 0.2
+        expect-active Tutorial/Rewards/Reward2
+    )")) << run.error();
+    EXPECT_EQ(run.world().timeScale(), 1);
 }
 
 } // namespace
