@@ -8,15 +8,15 @@ std::mt19937_64& Random::engine() {
 }
 
 namespace {
-bool g_seeded = false;
+std::optional<uint64_t> g_runSeed;
 }
 
 void Random::seed(uint64_t s) {
     engine().seed(s);
-    g_seeded = true;
+    g_runSeed = s;
 }
 
-bool Random::seeded() { return g_seeded; }
+std::optional<uint64_t> Random::runSeed() { return g_runSeed; }
 
 int Random::range(int lo, int hi) {
     if (hi <= lo) return lo;

@@ -1,6 +1,7 @@
 #pragma once
 // The one random source of the game. Seedable so a headless run repeats exactly.
 #include <cstdint>
+#include <optional>
 #include <random>
 
 namespace engine {
@@ -8,8 +9,8 @@ namespace engine {
 class Random {
 public:
     static void seed(uint64_t s);
-    // True once seed() was called: the run asked to repeat exactly.
-    static bool seeded();
+    // The last seed given, if any: the run asked to repeat exactly.
+    static std::optional<uint64_t> runSeed();
     // Integer in [minInclusive, maxExclusive); returns minInclusive when the range is empty.
     static int range(int minInclusive, int maxExclusive);
     // Float in [minInclusive, maxInclusive].

@@ -11,7 +11,6 @@
 #include "game/progress/pref_keys.h"
 
 #include <algorithm>
-#include <climits>
 
 namespace game {
 
@@ -59,11 +58,12 @@ ENGINE_COMPONENT(HouseAdNetwork)
 
 // --- the stage ---------------------------------------------------------------------------------
 
-// The scene's own seed; else, in a run that asked to repeat exactly (--seed, a test), one from
-// the game's random source, so its ads come and fail the same way each time; else a new one.
+// The scene's own seed; else, in a run that asked to repeat exactly (--seed, a test), one made
+// from the run's seed, so its ads come and fail the same way each time (without taking a draw
+// from the game's random source, which the traffic of a seeded run relies on); else a new one.
 uint32_t HouseAdStage::DiceSeed(int seed) {
     if (seed != 0) return uint32_t(seed);
-    if (engine::Random::seeded()) return uint32_t(engine::Random::range(1, INT_MAX));
+    if (const auto run = engine::Random::runSeed()) return uint32_t((*run * 0x9E3779B97F4A7C15ULL) >> 32);
     return std::random_device{}();
 }
 

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -94,7 +95,7 @@ TEST_F(JourneyTest, FirstTenMinutesFromAFreshDataFolder) {
              EXPECT_EQ(wallet(), 1000 + shown("Canvas/PlayerLose/Box/YourCash"));
              ScoresXml scores;
              scores.LoadOrCreate();
-             EXPECT_EQ(int(scores.LoadScore(0, 1, 2)), score);
+             EXPECT_EQ(std::lround(scores.LoadScore(0, 1, 2)), score) << "the receipt shows the score rounded";
          }},
         {"shop", [&] {
              walletBefore = wallet();

@@ -119,10 +119,13 @@ protected:
 };
 
 // A seeded run repeats its ads too: the same run seed gives the same dice, another seed other
-// dice; a scene's own seed always wins.
+// dice, and the game's own sequence goes on as without ads; a scene's own seed always wins.
 TEST(HouseAdDice, ASeededRunRollsTheSameAdsEachTime) {
     engine::Random::seed(11);
+    const float next = engine::Random::value();
+    engine::Random::seed(11);
     const uint32_t first = HouseAdStage::DiceSeed(0);
+    EXPECT_EQ(engine::Random::value(), next) << "the traffic of a seeded run draws what it drew before";
     engine::Random::seed(11);
     EXPECT_EQ(HouseAdStage::DiceSeed(0), first);
     engine::Random::seed(12);
