@@ -43,7 +43,7 @@ def mesh_renderer(shape, size, color, offset=None, axis=None, segments=None, unl
 
 
 def node(name, position=(0, 0, 0), components=None, children=None, tag=None, rotation=None,
-         active=None):
+         active=None, scale=None):
     """One template object; empty fields are left out so the files stay short."""
     o = {"name": name}
     if tag:
@@ -53,6 +53,8 @@ def node(name, position=(0, 0, 0), components=None, children=None, tag=None, rot
     o["position"] = r3(position)
     if rotation:
         o["rotation"] = list(rotation)
+    if scale:
+        o["scale"] = r3(scale)
     if components:
         o["components"] = components
     if children:
@@ -60,9 +62,20 @@ def node(name, position=(0, 0, 0), components=None, children=None, tag=None, rot
     return o
 
 
-def part(name, shape, size, pos, color, rotation=None, **kw):
+def part(name, shape, size, pos, color, rotation=None, scale=None, **kw):
     """An object holding one primitive; `kw` goes to mesh_renderer."""
-    return node(name, pos, [mesh_renderer(shape, size, color, **kw)], rotation=rotation)
+    return node(name, pos, [mesh_renderer(shape, size, color, **kw)], rotation=rotation, scale=scale)
+
+
+# The soft disc on the ground at night (a headlight beam, a lamp's pool of light) is one unit
+# plane stretched by its object's scale: every disc then shares one mesh and the renderer draws
+# neighbouring ones together, whatever their sizes.
+SOFT_DISC_TEXTURE = "builtin:blob"
+
+
+def soft_disc(name, size_x, size_z, pos, color, rotation=None):
+    return part(name, "Plane", (1, 1, 1), pos, color, rotation=rotation, scale=(size_x, 1, size_z),
+                unlit=True, transparent=True, texture=SOFT_DISC_TEXTURE)
 
 
 def run(doc, default_out, render_all):

@@ -23,7 +23,7 @@ import os
 import random
 import sys
 
-from gen_common import node, part, rgba as common_rgba, run
+from gen_common import node, part, rgba as common_rgba, run, soft_disc
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT_DIR = os.path.join(ROOT, "assets", "Levels")
@@ -113,7 +113,6 @@ PAVEMENT = rgba("#7a7873")
 WET_PAVEMENT = rgba("#5f6266")
 GROUND = rgba("#55534f")
 LAMP_GLASS = rgba("#d9d6cc")
-SOFT_DISC = "builtin:blob"
 LAMP_POOL = 9.0                   # across; the posts stand 23.5 apart, so the road darkens between
 LAMP_POOL_Y = 0.02                # over the markings, under the traffic's beams
 LAMP_POOL_COLOR = [1.0, 0.84, 0.56, 0.34]
@@ -142,11 +141,9 @@ def lamp_post(p, x, z):
     s = 1 if x > 0 else -1
     head_x = -s * 1.25
     glow = node("NightGlow", active=False, children=[
-        part("Pool", "Plane", (LAMP_POOL, 1, LAMP_POOL), (head_x, LAMP_POOL_Y, 0), LAMP_POOL_COLOR,
-             unlit=True, transparent=True, texture=SOFT_DISC),
+        soft_disc("Pool", LAMP_POOL, LAMP_POOL, (head_x, LAMP_POOL_Y, 0), LAMP_POOL_COLOR),
         # Facing down, towards the road and the drivers below.
-        part("Halo", "Plane", (1.8, 1, 1.8), (head_x, 6.24, 0), LAMP_HALO_COLOR, rotation=[180, 0, 0],
-             unlit=True, transparent=True, texture=SOFT_DISC),
+        soft_disc("Halo", 1.8, 1.8, (head_x, 6.24, 0), LAMP_HALO_COLOR, rotation=[180, 0, 0]),
     ])
     p.group("LampPost", (x, 0, z), [
         piece("Pole", "Cylinder", (0.16, 6.5, 0.16), (0, 3.25, 0), rgba("#3c4046")),

@@ -16,12 +16,11 @@ import json
 import os
 import sys
 
-from gen_common import mesh_renderer, node, part, r3, rgba, run
+from gen_common import SOFT_DISC_TEXTURE, mesh_renderer, node, part, r3, rgba, run, soft_disc
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT_DIR = os.path.join(ROOT, "assets", "Traffic")
 
-BLOB_TEXTURE = "builtin:blob"
 
 # Lane centres the spawner uses (left half x < 0, right half x > 0): the road's lanes are 2.9
 # wide (tools/gen_levels.py), so the widest vehicle, the lorry at 2.2, keeps 0.35 to each line.
@@ -81,8 +80,7 @@ def lamps(c):
     kids = [
         part("Heads", "Box", (c.W - 0.2, 0.15, 0.05), (0, c.lamp_y, front), HEAD_ON, unlit=True),
         part("Tails", "Box", (c.W - 0.24, 0.15, 0.05), (0, c.lamp_y, back), TAIL_ON, unlit=True),
-        part("Beam", "Plane", (c.W + 1.2, 1, 8.0), (0, 0.03, front - 3.8), BEAM, unlit=True, transparent=True,
-             texture=BLOB_TEXTURE),
+        soft_disc("Beam", c.W + 1.2, 8.0, (0, 0.03, front - 3.8), BEAM),
     ]
     return node("Lights", children=kids, active=False)
 
@@ -112,16 +110,19 @@ def mesh_bounds(mesh):
 
 def extent(nodes, origin=(0, 0, 0)):
     """The box round every mesh under `nodes` (positions relative to the car's root). The parts
-    are turned by 0 or 180 degrees about y at most."""
+    are turned by 0 or 180 degrees about y at most; a scaled part has no children."""
     lo, hi = [1e9] * 3, [-1e9] * 3
     for n in nodes:
         pos = [o + p for o, p in zip(origin, n.get("position", (0, 0, 0)))]
         rot = n.get("rotation")
         assert rot in (None, [0, 180, 0]), n["name"]
+        scale = n.get("scale", (1, 1, 1))
+        assert scale == (1, 1, 1) or not n.get("children"), n["name"]
         for comp in n.get("components", []):
             if comp["type"] != "MeshRenderer":
                 continue
             a, b = mesh_bounds(comp["mesh"])
+            a, b = [v * k for v, k in zip(a, scale)], [v * k for v, k in zip(b, scale)]
             if rot:
                 a, b = (-b[0], a[1], -b[2]), (-a[0], b[1], -a[2])
             for i in range(3):
@@ -163,7 +164,7 @@ def template(c):
         node("Wheels", children=wheels),
         lamps(c),
         node("Shadow", (0, 0.02, 0), [mesh_renderer("Plane", (W + 0.7, 1, L + 0.9), [0, 0, 0, 0.6],
-                                                    transparent=True, texture=BLOB_TEXTURE)]),
+                                                    transparent=True, texture=SOFT_DISC_TEXTURE)]),
     ] + c.extra
     children = shown + [
         sight_volume(shown),
