@@ -42,10 +42,18 @@ struct Picture {
     float fogEnd = 1e9f;
 };
 
-// Any drawn part of the car, moved by `shift`, in the picture.
-bool partlyInView(const Picture& pic, engine::GameObject& car, const engine::Vec3& shift) {
-    for (engine::MeshRenderer* r : car.getComponentsInChildren<engine::MeshRenderer>(true)) {
-        if (!r->drawn) continue;
+// The parts of the car that show: drawn, and switched on (the lamps and their beams only while
+// lit, so a car's dark beams reaching ahead of it in daylight are nothing the player sees).
+std::vector<engine::MeshRenderer*> shownParts(engine::GameObject& car) {
+    std::vector<engine::MeshRenderer*> out;
+    for (engine::MeshRenderer* r : car.getComponentsInChildren<engine::MeshRenderer>(true))
+        if (r->drawn && r->enabled() && r->gameObject().activeInHierarchy()) out.push_back(r);
+    return out;
+}
+
+// Any of these parts, moved by `shift`, in the picture.
+bool partlyInView(const Picture& pic, const std::vector<engine::MeshRenderer*>& parts, const engine::Vec3& shift) {
+    for (engine::MeshRenderer* r : parts) {
         engine::Vec3 lo, hi;
         r->mesh.bounds(lo, hi);
         engine::Mat4 model = r->transform().localToWorld();
@@ -74,7 +82,7 @@ protected:
         std::vector<TrafficCar*> cars;
         for (engine::GameObject* go : world.findGameObjectsWithTag("TrafficCar"))
             if (auto* c = go->getComponent<TrafficCar>()) cars.push_back(c);
-        struct Seen { bool shown = false, inView = false; engine::Vec3 at{0}; };
+        struct Seen { bool shown = false, inView = false; engine::Vec3 at{0}; std::vector<engine::MeshRenderer*> parts; };
         std::unordered_map<TrafficCar*, Seen> last;
         Autopilot pilot;
         for (int frame = 0; frame < int(seconds * 60) && !game->isGameOver; ++frame) {
@@ -92,9 +100,9 @@ protected:
                 const bool moved = glm::length(at - before.at) > 5.0f;
                 if (before.shown && (!shown || moved)) ++out.recycled;
                 if (before.inView && (!shown || moved)) {
-                    // Taken off the road: is any of it in this frame's picture? Handed out again:
-                    // would it still be, where it stood?
-                    if (partlyInView(view, go, moved ? before.at - at : engine::Vec3(0))) {
+                    // Taken off the road: is any of what it showed in this frame's picture? Handed
+                    // out again: would it still be, where it stood?
+                    if (partlyInView(view, before.parts, moved ? before.at - at : engine::Vec3(0))) {
                         if (out.vanishedInView++ == 0) {
                             std::ostringstream s;
                             s << go.name() << " at z " << before.at.z << " x " << before.at.x << ", frame " << frame
@@ -105,7 +113,8 @@ protected:
                     }
                 }
                 before.shown = shown;
-                before.inView = shown && partlyInView(view, go, engine::Vec3(0));
+                before.parts = shown ? shownParts(go) : std::vector<engine::MeshRenderer*>{};
+                before.inView = shown && partlyInView(view, before.parts, engine::Vec3(0));
                 before.at = at;
             }
         }
