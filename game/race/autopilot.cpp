@@ -24,7 +24,9 @@ constexpr float kSlack = 0.12f;        // seconds kept clear before and after a 
 constexpr float kCleared = 3.0f;       // a way is open when nothing is met this long
 constexpr float kMinCruise = 8.0f;
 constexpr float kStartCruise = 8.0f;   // start gently: the traffic ahead is not known yet
-constexpr float kMaxCruise = 90.0f;
+// Above about 95 km/h the traffic comes on faster than the steering can take the car out of
+// its way: a good driver keeps under that however open the road looks.
+constexpr float kMaxCruise = 26.0f;
 constexpr float kGuessSpeed = 14.0f;   // a car seen for the first time, until it has moved
 // Shells fly straight down the road and dip a little; what they reach in time is in range.
 constexpr float kShotMin = 6.0f, kShotMax = 100.0f;

@@ -1,6 +1,6 @@
-// Every car template driven by the autopilot through the race scene for a minute: the car
-// moves, the HUD shows its speed, the distance adds up, it keeps clear of the traffic driving
-// its way, and the run ends cleanly. The same run
+// Every car template driven by the autopilot through the race scene in every direction: the car
+// moves, the HUD shows its speed, the distance adds up, it keeps clear of the traffic, and the
+// run ends cleanly. The same run
 // through the command line ends with the one summary line.
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -47,8 +47,8 @@ protected:
     }
 };
 
-// Every car in every direction: a minute with all traffic going its way (nothing it cannot
-// keep clear of), half a minute each with oncoming traffic on one half or on both.
+// Every car in every direction keeps clear of the traffic: a minute with all traffic going its
+// way, half a minute each with oncoming traffic on one half or on both.
 TEST_P(AutopilotDrive, EveryCarDrivesThroughTraffic) {
     const auto [carIndex, direction] = GetParam();
     engine::Random::seed(uint64_t(carIndex) + 1);  // the same traffic every run
@@ -78,8 +78,7 @@ TEST_P(AutopilotDrive, EveryCarDrivesThroughTraffic) {
     EXPECT_GT(topSpeed, direction == 0 ? 60 : 30) << "km/h";
     EXPECT_GT(car->GetTotalDistance(), direction == 0 ? 150 : 100) << "metres";
     auto* gui = main->getComponent<GUIController>();
-    if (direction == 0) EXPECT_FALSE(game->isGameOver) << "all traffic drives its way: nothing it cannot keep clear of";
-    else if (game->isGameOver) EXPECT_TRUE(gui && gui->playerLoseGUI->activeSelf()) << "a run lost to traffic ends on its panel";
+    EXPECT_FALSE(game->isGameOver) << "kept clear of the traffic";
     ASSERT_TRUE(gui && gui->speedometr);
     EXPECT_FALSE(gui->speedometr->text.empty());
     world.loadSceneNow("fixture");  // leaving the race ends its sequences and objects cleanly
