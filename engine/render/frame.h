@@ -88,6 +88,7 @@ struct RenderStats {
     int uiQuads = 0;
     int textures = 0;        // textures cached by path after the frame
     std::uint64_t meshPrograms = 0;  // bit v: the mesh program variant v drew something
+    unsigned uiSamplings = 0;        // bit s: some UI quad was drawn with the backend's way s
 };
 
 struct FrameData {

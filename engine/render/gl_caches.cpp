@@ -86,33 +86,32 @@ const GpuMesh& MeshCache::get(const MeshDesc& desc, bool smooth, GLuint instance
 
 TextureCache::~TextureCache() {
     for (auto& [path, t] : textures_)
-        if (t != magenta_ && t != white_) glDeleteTextures(1, &t);
-    glDeleteTextures(1, &white_);
-    glDeleteTextures(1, &magenta_);
+        if (t.id != magenta_.id) glDeleteTextures(1, &t.id);
+    glDeleteTextures(1, &white_.id);
+    glDeleteTextures(1, &magenta_.id);
 }
 
 void TextureCache::init() {
-    white_ = uploadTexture(Image{1, 1, {255, 255, 255, 255}});
-    magenta_ = uploadTexture(Image{1, 1, {255, 0, 255, 255}});
+    white_ = {uploadTexture(Image{1, 1, {255, 255, 255, 255}}), 1, 1};
+    magenta_ = {uploadTexture(Image{1, 1, {255, 0, 255, 255}}), 1, 1};
 }
 
-GLuint TextureCache::get(const std::string& resourcePath) {
+const TextureCache::Texture& TextureCache::texture(const std::string& resourcePath) {
     if (resourcePath.empty()) return white_;
     auto it = textures_.find(resourcePath);
     if (it != textures_.end()) return it->second;
     std::string error;
     auto img = loadImage(resourcePath, &error);
-    GLuint t = magenta_;
-    if (img) t = uploadTexture(*img);
+    Texture t = magenta_;
+    if (img) t = {uploadTexture(*img), img->width, img->height};
     else log::warning("TEXTURE", "missing texture '" + resourcePath + "' (" + error + "), drawing magenta");
-    textures_.emplace(resourcePath, t);
-    return t;
+    return textures_.emplace(resourcePath, t).first->second;
 }
 
 void TextureCache::unload(const std::string& resourcePath) {
     auto it = textures_.find(resourcePath);
     if (it == textures_.end()) return;
-    if (it->second != magenta_) glDeleteTextures(1, &it->second);
+    if (it->second.id != magenta_.id) glDeleteTextures(1, &it->second.id);
     textures_.erase(it);
 }
 

@@ -38,6 +38,7 @@ private:
 
 class TextureCache {
 public:
+    struct Texture { GLuint id = 0; int width = 1, height = 1; };
     TextureCache() = default;
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;
@@ -45,17 +46,19 @@ public:
     void init();
     // The texture for a resource path ("" = plain white). A missing one is logged once and
     // answered with the magenta fallback.
-    GLuint get(const std::string& resourcePath);
-    GLuint white() const { return white_; }
-    GLuint fallback() const { return magenta_; }
+    GLuint get(const std::string& resourcePath) { return texture(resourcePath).id; }
+    // The same with the image's size in texels.
+    const Texture& texture(const std::string& resourcePath);
+    GLuint white() const { return white_.id; }
+    GLuint fallback() const { return magenta_.id; }
     // Frees one texture (a sprite unloaded on request); the next get() loads it afresh.
     void unload(const std::string& resourcePath);
     // Textures loaded by path (fallbacks for missing ones included).
     size_t size() const { return textures_.size(); }
 
 private:
-    std::unordered_map<std::string, GLuint> textures_;
-    GLuint white_ = 0, magenta_ = 0;
+    std::unordered_map<std::string, Texture> textures_;
+    Texture white_, magenta_;
 };
 
 } // namespace engine::render

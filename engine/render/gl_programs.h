@@ -182,7 +182,9 @@ void main() {
 }
 )";
 
-// Mode 1 samples a glyph atlas page, whose single channel is coverage.
+// Mode 1 samples a glyph atlas page, whose single channel is coverage. Built twice: as it is,
+// and with PLAIN for plain-colour quads, which the general one draws with a white texture
+// (white times the colour is the colour, so the fetch can go).
 inline constexpr const char* kUiFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
@@ -190,9 +192,13 @@ in float vMode;
 uniform sampler2D uTex;
 out vec4 fragColor;
 void main() {
+#ifdef PLAIN
+    fragColor = vColor;
+#else
     vec4 t = texture(uTex, vUv);
     if (vMode > 0.5) t = vec4(1.0, 1.0, 1.0, t.r);
     fragColor = t * vColor;
+#endif
 }
 )";
 

@@ -148,7 +148,10 @@ bool GlRenderer::init() {
     return true;
 }
 
-void GlRenderer::setShaderVariants(bool on) { impl_->variants = on; }
+void GlRenderer::setShaderVariants(bool on) {
+    impl_->variants = on;
+    impl_->ui.setVariants(on);
+}
 
 MeshProgram* GlRenderer::Impl::meshProgram(unsigned variant) {
     if (!variants || variant >= shaders::kMeshVariantCount) variant = shaders::kGeneralMeshVariant;
@@ -497,6 +500,7 @@ void GlRenderer::render(const FrameData& frame, int width, int height) {
     }
 
     stats_.uiQuads = m.ui.draw(frame.ui, width, height, m.textures);
+    stats_.uiSamplings = m.ui.lastSamplings();
     stats_.textures = int(m.textures.size());
 
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m.final.fbo);

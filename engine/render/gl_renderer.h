@@ -27,8 +27,9 @@ public:
     // The last rendered picture, top row first. False before the first frame.
     bool readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height);
 
-    // Off: every mesh goes through the general program, the reference that the pixel tests
-    // hold the variants to. On by default.
+    // Off: every mesh goes through the general program and every UI quad samples its texture
+    // as the texture says, the reference that the pixel tests hold the variants to. On by
+    // default.
     void setShaderVariants(bool on);
 
     using Stats = RenderStats;

@@ -2,6 +2,7 @@
 
 #include "engine/render/gl_programs.h"
 
+#include <cmath>
 #include <cstddef>
 
 namespace engine::render {
@@ -10,10 +11,20 @@ GlUi::~GlUi() {
     for (Page& p : pages_) glDeleteTextures(1, &p.texture);
     glDeleteBuffers(1, &vbo_);
     glDeleteVertexArrays(1, &vao_);
+    glDeleteSamplers(1, &magnified_);
 }
 
 bool GlUi::init() {
     if (!shader_.build("ui", shaders::kUiVertex, shaders::kUiFragment)) return false;
+    // Without its plain program (logged) the UI draws plain colours with the white texture.
+    plain_.build("ui plain", shaders::kUiVertex, shaders::kUiFragment, "#define PLAIN\n");
+    // The sprites' own wrap mode, linear both ways: what their mipmapped filter does when
+    // magnifying.
+    glGenSamplers(1, &magnified_);
+    glSamplerParameteri(magnified_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(magnified_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(magnified_, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glSamplerParameteri(magnified_, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
@@ -38,15 +49,27 @@ void GlUi::quad(float x0, float y0, float x1, float y1, float u0, float v0, floa
     ++quads_;
 }
 
-void GlUi::use(GLuint texture) {
-    if (texture == current_) return;
+void GlUi::use(GLuint texture, Sampling sampling) {
+    if (sampling == Sampling::Plain && !plain_.valid()) sampling = Sampling::Own;  // texture is white
+    if (sampling == Sampling::Plain) texture = 0;  // any plain quad joins the batch
+    if (texture == current_ && sampling == sampling_) return;
     flush();
     current_ = texture;
+    sampling_ = sampling;
 }
 
 void GlUi::flush() {
     if (vertices_.empty()) return;
-    glBindTexture(GL_TEXTURE_2D, current_);
+    const GlShader* program = sampling_ == Sampling::Plain ? &plain_ : &shader_;
+    if (program != bound_) {
+        program->use();
+        bound_ = program;
+    }
+    if (sampling_ != Sampling::Plain) {
+        glBindTexture(GL_TEXTURE_2D, current_);
+        glBindSampler(0, sampling_ == Sampling::Magnified ? magnified_ : 0);
+    }
+    samplings_ |= 1u << unsigned(sampling_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(Vertex)), vertices_.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertices_.size()));
     vertices_.clear();
@@ -80,22 +103,32 @@ GLuint GlUi::pageTexture(int index) {
 
 int GlUi::draw(const std::vector<UiItem>& items, int width, int height, TextureCache& textures) {
     quads_ = 0;
+    samplings_ = 0;
     if (items.empty()) return 0;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    shader_.use();
-    glUniform2f(shader_.uniform("uScreen"), float(width), float(height));
-    glUniform1i(shader_.uniform("uTex"), 0);
+    for (const GlShader* program : {&plain_, &shader_}) {
+        if (!program->valid()) continue;
+        program->use();
+        glUniform2f(program->uniform("uScreen"), float(width), float(height));
+        glUniform1i(program->uniform("uTex"), 0);
+    }
+    bound_ = &shader_;
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     current_ = 0;
+    sampling_ = Sampling::Own;
     for (const UiItem& item : items) {
         const UiRect& r = item.rect;
         if (item.kind == UiItem::Kind::Image) {
-            use(textures.get(item.sprite));
+            const TextureCache::Texture& t = textures.texture(item.sprite);
+            Sampling sampling = Sampling::Own;
+            if (variants_ && item.sprite.empty()) sampling = Sampling::Plain;
+            else if (variants_ && std::abs(r.w) >= float(t.width) && std::abs(r.h) >= float(t.height)) sampling = Sampling::Magnified;
+            use(t.id, sampling);
             // Images are stored bottom row first: the rect's top takes v = 1.
             quad(r.x, r.y, r.x + r.w, r.y + r.h, 0, 1, 1, 0, item.color, 0);
         } else {
@@ -107,12 +140,13 @@ int GlUi::draw(const std::vector<UiItem>& items, int width, int height, TextureC
                     flush();
                     pageTexture(g.page);
                 }
-                use(pages_[size_t(g.page)].texture);
+                use(pages_[size_t(g.page)].texture, Sampling::Own);
                 quad(g.x0, g.y0, g.x1, g.y1, g.u0, g.v0, g.u1, g.v1, item.color, 1);
             }
         }
     }
     flush();
+    glBindSampler(0, 0);
     glBindVertexArray(0);
     glDisable(GL_BLEND);
     return quads_;

@@ -1,6 +1,6 @@
 #pragma once
 // The UI pass: coloured rectangles, sprites and text, in window pixels, drawn in item order.
-// Consecutive quads that share a texture go out in one draw call.
+// Consecutive quads that share a texture and a way of sampling it go out in one draw call.
 #include "engine/render/frame.h"
 #include "engine/render/gl_caches.h"
 #include "engine/render/gl_shader.h"
@@ -19,17 +19,32 @@ public:
     bool init();
     // Returns the number of quads drawn.
     int draw(const std::vector<UiItem>& items, int width, int height, TextureCache& textures);
+    // Off: every quad samples its texture as the texture itself says (plain colours a white
+    // one), the reference the cheaper ways are held to. On by default.
+    void setVariants(bool on) { variants_ = on; }
+
+    // How a batch's fragments get their colour. Plain: the vertex colour alone, no texture.
+    // Magnified: a sprite drawn at its own size or larger, through a sampler without mipmaps
+    // (the level of detail is at most 0 there, so the mipmapped one would read the same texels
+    // the same way, after working out which level to take).
+    enum class Sampling { Own, Plain, Magnified };
+    // Bit s of the last frame's mask: some quad was drawn with Sampling s.
+    unsigned lastSamplings() const { return samplings_; }
 
 private:
     struct Vertex { float x, y, u, v, r, g, b, a, mode; };
     void quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, const Color& c, float mode);
-    void use(GLuint texture);
+    void use(GLuint texture, Sampling sampling);
     void flush();
     GLuint pageTexture(int page);
 
-    GlShader shader_;
-    GLuint vao_ = 0, vbo_ = 0;
+    GlShader shader_, plain_;
+    GLuint vao_ = 0, vbo_ = 0, magnified_ = 0;
     GLuint current_ = 0;
+    Sampling sampling_ = Sampling::Own;
+    bool variants_ = true;
+    unsigned samplings_ = 0;
+    const GlShader* bound_ = nullptr;
     std::vector<Vertex> vertices_;
     std::vector<TextQuad> glyphs_;
     struct Page { GLuint texture = 0; int version = -1; };

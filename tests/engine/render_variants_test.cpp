@@ -6,6 +6,7 @@
 #include "engine/platform/platform.h"
 #include "engine/render/gl_programs.h"
 #include "engine/render/gl_renderer.h"
+#include "engine/render/gl_ui.h"
 #include "engine/scene/world.h"
 #include "tests/support/offscreen_render.h"
 
@@ -112,6 +113,59 @@ TEST(ShaderVariants, EachDrawsThePictureOfTheGeneralProgram) {
         // Some pixels tell the cases apart: the comparison is not of two empty pictures.
         EXPECT_GT(std::count(fast.rgba.begin(), fast.rgba.end(), 0), 0);
     }
+}
+
+// The UI's cheaper ways against the general one (every quad through its texture's own sampler,
+// plain colours through white), over the fixture's frame: half-transparent plain layers, sprites
+// drawn larger than, at and smaller than their own size, and text between them.
+TEST(ShaderVariants, UiQuadsDrawThePictureOfTheGeneralProgram) {
+    std::unique_ptr<Platform> sdl = test_support::makeOffscreenPlatform(kW, kH);
+    if (!sdl) GTEST_SKIP() << "no OpenGL context offscreen on this machine";
+    CapturingPlatform platform(std::move(sdl));
+    World world;
+    world.setPlatform(&platform);
+    ASSERT_TRUE(world.loadSceneNow("render_fixture"));
+    world.frame(1.0f / 60);
+    FrameData f = platform.last;
+
+    auto image = [&](UiRect r, const char* sprite, Color c) {
+        UiItem it;
+        it.rect = r;
+        it.sprite = sprite;
+        it.color = c;
+        f.ui.push_back(it);
+    };
+    image({0, 0, float(kW), float(kH)}, "", {0.16f, 0.19f, 0.24f, 0.22f});         // a gloom
+    image({0, 0, float(kW), float(kH)}, "Sprites/rain1", {1, 1, 1, 0.85f});        // 640×360: smaller
+    image({10, 10, 200, 150}, "Sprites/BtnFire", {1, 1, 1, 1});                    // 128²: larger
+    image({230, 20, 128, 128}, "Sprites/BtnFire", {1, 0.8f, 0.6f, 0.9f});          // at its size
+    image({380, 30, 64, 64}, "Sprites/Logo", {1, 1, 1, 1});                        // 256²: smaller
+    image({300, 180, 170, 80}, "", {0.8f, 0.2f, 0.1f, 1});                         // an opaque panel
+    UiItem text;
+    text.kind = UiItem::Kind::Text;
+    text.rect = {300, 180, 170, 80};
+    text.text = "GAS 123";
+    text.fontSize = 30;
+    text.color = {1, 1, 1, 1};
+    f.ui.push_back(text);
+    image({20, 200, 90, 60}, "Sprites/BtnFire", {0.2f, 0.9f, 0.3f, 0.5f});         // smaller again
+
+    render::GlRenderer variants, general;
+    ASSERT_TRUE(variants.init());
+    ASSERT_TRUE(general.init());
+    general.setShaderVariants(false);
+    const Drawn fast = draw(variants, f), reference = draw(general, f);
+    EXPECT_EQ(differing(fast, reference, 2), 0);
+    using Sampling = render::GlUi::Sampling;
+    auto bit = [](Sampling s) { return 1u << unsigned(s); };
+    EXPECT_EQ(reference.stats.uiSamplings, bit(Sampling::Own));
+    EXPECT_EQ(fast.stats.uiSamplings, bit(Sampling::Own) | bit(Sampling::Plain) | bit(Sampling::Magnified));
+    EXPECT_EQ(fast.stats.uiQuads, reference.stats.uiQuads);
+
+    // The layers show: without them the picture is another one.
+    FrameData bare = f;
+    bare.ui.clear();
+    EXPECT_GT(differing(draw(general, bare), reference, 2), kW * kH / 2);
 }
 
 } // namespace
