@@ -35,7 +35,14 @@ public:
         world_.setPlatform(platform_.get());
     }
 
+    // On a platform of the test's own: an offscreen window (test_support::makeOffscreenPlatform)
+    // draws every frame, so a test can read the picture back from platform().
+    explicit ScriptWorld(std::unique_ptr<engine::Platform> platform) : platform_(std::move(platform)) {
+        world_.setPlatform(platform_.get());
+    }
+
     engine::World& world() { return world_; }
+    engine::Platform& platform() { return *platform_; }
 
     // Before each frame, after the script wrote its input (a recorder, a replay, a check).
     std::function<void(engine::World&)> beforeFrame;
