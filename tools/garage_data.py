@@ -142,6 +142,29 @@ def sight_line(c, z):
     return need
 
 
+def shows_from_behind(c, x, y, z):
+    """Whether the chase camera sees body point (x, y, z) past the body and its tall parts
+    (their boxes, sampled along the line of sight)."""
+    ez, ey = _lean(c)
+    L, H, clear = c["L"], c["H"], c["clear"]
+    top = clear + H
+    boxes = [(top, -L / 2, L / 2, _half_width(c), clear)]
+    boxes += [(roof, z0, z1, half, top - 0.01) for roof, z0, z1, half in _tall_parts(c)]
+    for i in range(1, 60):
+        t = i / 60 * 0.97   # up to just short of the point itself
+        px, py, pz = x * t, ey + (y - ey) * t, ez + (z - ez) * t
+        if any(z0 < pz < z1 and abs(px) < half and bottom < py < roof for roof, z0, z1, half, bottom in boxes):
+            return False
+    return True
+
+
+def lowest_shown(c, x, z, y, limit):
+    """The lowest height from `y` up to `limit` at which the chase camera sees (x, height, z)."""
+    while y < limit and not shows_from_behind(c, x, y, z):
+        y += 0.02
+    return min(y, limit)
+
+
 def _half_width(c):
     """Half the widest part of the body: a front part further out shows beside it from behind."""
     W = c["W"]
@@ -203,13 +226,23 @@ def _models(c):
     # Front: a wide splitter whose blades stand up past the front wings, or a bull bar with a
     # hoop of lamps over the bonnet, its ends past the body's sides.
     accent = ACCENT_WARM if warm else ACCENT
-    # The tall cars hide their wings' line from behind: their blades stand further out.
-    blade_x = side + (0.3 if style in ("jeep", "truck") else 0.15)
-    blade_h = top + 0.45 - clear - 0.05
-    blades = [box("Blade" + s, (0.14, blade_h, 0.55), accent,
-                  (x * blade_x, clear + 0.05 + blade_h / 2, L / 2 - 0.1)) for s, x in (("L", -1), ("R", 1))]
-    blades += [box("Canard" + s, (0.42, 0.06, 0.36), accent, (x * (blade_x - 0.15), top + 0.14, L / 2 - 0.08))
-               for s, x in (("L", -1), ("R", 1))]
+    # The tall cars hide their wings' line from behind: their blades stand further out. A fin
+    # rises until a hand's breadth of it shows over the cabin's shoulder (more on a long car,
+    # whose nose is further from the camera).
+    blade_x = side + (0.3 if style in ("jeep", "truck") else 0.16)
+    plate_h = top - 0.08 - (clear + 0.05)
+    shown = 0.25 * (c["cam"][0] + L / 2) / 8
+    fin_h = 0.4 if truck else max(0.4, lowest_shown(c, blade_x, L / 2 - 0.12, top - 0.1, top + 0.9) + shown - (top - 0.1))
+    blades = []
+    for s, x in (("L", -1), ("R", 1)):
+        blades += [
+            # An end plate from the lip up to the wing's line, a fin over it in the accent
+            # colour (what shows from behind), and a canard joining it to the wing.
+            box("Plate" + s, (0.06, plate_h, 0.45), DARK, (x * blade_x, clear + 0.05 + plate_h / 2, L / 2 - 0.02)),
+            box("Fin" + s, (0.12, fin_h, 0.55), accent, (x * blade_x, top - 0.1 + fin_h / 2, L / 2 - 0.12)),
+            box("Canard" + s, (blade_x - W / 2 + 0.1, 0.05, 0.36), accent,
+                (x * (W / 2 + blade_x) / 2, top - 0.06, L / 2 - 0.1)),
+        ]
     if truck:
         # Nothing low at a cab-over's front shows past its box: the splitter's set carries a
         # row of clearance lamps on a visor over the cab, standing above the box.

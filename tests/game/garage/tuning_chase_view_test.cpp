@@ -1,6 +1,5 @@
-// Tuning parts as the player sees them while driving: every body part choice (front, bonnet,
-// rear) changes the picture of the race's chase camera, behind and above the car, on every car
-// of the garage. Drawn offscreen through the GL renderer and read back; the suite skips where no GL
+// Tuning parts as the player sees them while driving: every choice of every category changes
+// the picture of the race's chase camera, behind and above the car, on every car of the garage. Drawn offscreen through the GL renderer and read back; the suite skips where no GL
 // context can be made.
 #include "engine/platform/platform.h"
 #include "engine/scene/loader.h"
@@ -26,6 +25,7 @@ constexpr int kW = 480, kH = 270;
 constexpr long kLeastPixels = 40;
 constexpr int kTolerance = 12;
 constexpr int kChaseCamera = 2;
+constexpr float kLaneChangeYaw = 15;   // degrees between the car's heading and the camera's
 
 const char* categoryName(CarPartCategories c) {
     switch (c) {
@@ -79,22 +79,26 @@ protected:
 std::unique_ptr<engine::Platform> TuningChaseViewTest::platform_;
 bool TuningChaseViewTest::tried_ = false;
 
-TEST_F(TuningChaseViewTest, EveryBodyPartChoiceShowsFromTheChaseCamera) {
+TEST_F(TuningChaseViewTest, EveryChoiceOfEveryCategoryShowsFromTheChaseCamera) {
     for (int index = 0; index < int(kCarRoster.size()); ++index) {
         std::unique_ptr<engine::World> world = race(index);
         ASSERT_TRUE(world) << "car " << index;
         engine::GameObject* car = world->findWithTag("Player");
         ASSERT_TRUE(car);
         const std::string who = car->name();
-        const test_support::Picture stock = still(*world);
-        ASSERT_EQ(stock.w, kW);
-        // Nothing moves while time stands still: any difference below is the part's.
-        ASSERT_EQ(test_support::differingPixels(stock, still(*world), 0), 0) << who;
+        // Straight behind for the body parts; the wheels show when the car turns under the
+        // camera, as in a lane change (the camera follows the heading with a lag).
+        const engine::Quat straight = car->transform().rotation();
+        const engine::Quat turned = straight * engine::math::euler(engine::Vec3(0, kLaneChangeYaw, 0));
 
         for (CarPartCategory* category : car->getComponentsInChildren<CarPartCategory>()) {
             ASSERT_GE(category->parts.size(), 2u) << who;
-            // Rims sit on the wheels' outer faces, which face away from a camera behind the car.
-            if (category->carPartCategoryName == CarPartCategories::Wheels) continue;
+            const bool wheels = category->carPartCategoryName == CarPartCategories::Wheels;
+            car->transform().setRotation(wheels ? turned : straight);
+            const test_support::Picture stock = still(*world);
+            ASSERT_EQ(stock.w, kW);
+            // Nothing moves while time stands still: any difference below is the part's.
+            ASSERT_EQ(test_support::differingPixels(stock, still(*world), 0), 0) << who;
             OriginalPart* fitted = category->parts[0]->gameObject().getComponent<OriginalPart>();
             ASSERT_TRUE(fitted);
             for (size_t k = 1; k < category->parts.size(); ++k) {
@@ -109,10 +113,11 @@ TEST_F(TuningChaseViewTest, EveryBodyPartChoiceShowsFromTheChaseCamera) {
                 part->OnBtnPart(false);
                 fitted->OnBtnPart(true);
             }
+            // Back to stock, the picture is the stock one again (a part left showing would be
+            // a fault of the switching, not of the view).
+            EXPECT_LE(test_support::differingPixels(stock, still(*world), kTolerance), kLeastPixels / 4)
+                << who << ": " << categoryName(category->carPartCategoryName);
         }
-        // Back to stock, the picture is the stock one again (a part left showing would be a
-        // fault of the switching, not of the view).
-        EXPECT_LE(test_support::differingPixels(stock, still(*world), kTolerance), kLeastPixels / 4) << who;
     }
 }
 
