@@ -68,6 +68,10 @@ WHEELS_STORE = "/WheelsStore"
 DARK = rgba("#262626")
 CHROME = rgba("#d0d0d0")
 WHITE = rgba("#f2f2f2")
+LAMP = rgba("#fff3c4")
+MARKER = rgba("#ffa21f")        # the truck's clearance lamps
+ACCENT = rgba("#ffc61a")        # the splitter's fins: a signal yellow that reads on any road ...
+ACCENT_WARM = WHITE             # ... and white on the yellow and orange cars
 
 
 def shade(hex_text):
@@ -95,11 +99,6 @@ def wheel_store():
     store = node("WheelsStore", components=[
         {"type": "WheelsStore", "wheels": ["%s/%s" % (WHEELS_STORE, m["name"]) for m in models]}], children=models)
     return store, ["%s/%s" % (WHEELS_STORE, m["name"]) for m in models]
-
-
-LAMP = rgba("#fff3c4")
-ACCENT = rgba("#ffc61a")       # the splitter's blades: a signal yellow that reads on any road
-ACCENT_WARM = rgba("#f2f2f2")  # ... and white on the yellow and orange cars
 
 
 def _lean(c):
@@ -200,21 +199,22 @@ def _models(c):
     """The part models under the body: {category: [None, (name, [parts], colourable), ...]}.
 
     Every choice shows from the chase camera, behind and above the car: the front parts reach
-    out past the body's sides (the splitter's blades, the bull bar's lamp hoop), the blower's
+    out past the body's sides (the splitter's fins, the bull bar's lamp posts), the blower's
     intake stands over the roof's sight line, the stripes run over the roof to the tail."""
     import math
     L, W, H, clear = c["L"], c["W"], c["H"], c["clear"]
     top = clear + H
     col = shade(c["color"])
     style = c["style"]
-    truck, tank, jeep = style == "truck", style == "tank", style == "jeep"
+    truck, jeep = style == "truck", style == "jeep"
     rear_top = top + (1.9 if truck else 0)
     if c["cabin"] and not truck:
         cl, ch, cz = c["cabin"]
         if cz - cl / 2 < -L / 2 + 0.7:   # the roof runs to the tail: the wing stands on the roof
             rear_top = top + ch
     side = _half_width(c)
-    warm = c["color"].lower() in ("#d49a00", "#e05a00")
+    red, green, blue = rgba(c["color"])[:3]
+    warm = red > 0.75 and green > 0.3 and blue < 0.3   # a yellow or orange paint
 
     def box(name, size, color, pos, **kw):
         return node(name, pos, components=[mesh_renderer("Box", size, color, **kw)])
@@ -223,8 +223,8 @@ def _models(c):
         n["active"] = False
         return n
 
-    # Front: a wide splitter whose blades stand up past the front wings, or a bull bar with a
-    # hoop of lamps over the bonnet, its ends past the body's sides.
+    # Front: a wide splitter whose fins stand up past the front wings, or a bull bar with lamps
+    # on posts at its corners, over the bonnet and past the body's sides.
     accent = ACCENT_WARM if warm else ACCENT
     # The tall cars hide their wings' line from behind: their blades stand further out. A fin
     # rises until a hand's breadth of it shows over the cabin's shoulder (more on a long car,
@@ -254,7 +254,7 @@ def _models(c):
             post_h = visor_y - (top + ch)
             blades.append(box("VisorPost" + s, (0.08, post_h, 0.08), DARK, (x * W * 0.35, top + ch + post_h / 2, visor_z)))
         for i in range(5):
-            blades.append(box("Marker%d" % i, (0.16, 0.1, 0.1), rgba("#ffa21f"),
+            blades.append(box("Marker%d" % i, (0.16, 0.1, 0.1), MARKER,
                               ((i - 2) * W * 0.2, visor_y + 0.09, visor_z), unlit=True))
     splitter = hidden(node("TuneSplitter", components=[
         mesh_renderer("Box", (2 * side + 0.3, 0.07, 0.45), DARK, offset=(0, clear + 0.03, L / 2 + 0.12))], children=blades))

@@ -1,6 +1,7 @@
 // Tuning parts as the player sees them while driving: every choice of every category changes
-// the picture of the race's chase camera, behind and above the car, on every car of the garage. Drawn offscreen through the GL renderer and read back; the suite skips where no GL
-// context can be made.
+// the picture of the race's chase camera, behind and above the car, on every car of the garage.
+// Drawn offscreen through the GL renderer and read back; the suite skips where no GL context
+// can be made.
 #include "engine/platform/platform.h"
 #include "engine/scene/loader.h"
 #include "engine/scene/world.h"
