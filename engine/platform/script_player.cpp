@@ -6,6 +6,7 @@
 #include "engine/render/camera.h"
 #include "engine/storage/prefs.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 
@@ -20,16 +21,23 @@ namespace {
 
 using Kind = ScriptStep::Kind;
 
-// Script points live on the 1280×720 reference canvas, top-left origin, stretched to the window.
-Vec2 toWindow(const World& world, float x, float y) {
+// Script points live on the 1280×720 reference canvas, top-left origin, mapped into the window
+// as the UI's top canvas maps it (the reference rectangle in the middle, at the canvas's scale;
+// at 16:9 simply stretched). A world without a canvas stretches them over the window.
+Vec2 toWindow(World& world, float x, float y) {
     const Vec2 size = Camera::screenSize(&world);
+    const UiSystem* ui = UiSystem::of(world);
+    if (const Canvas* canvas = ui ? ui->topCanvas() : nullptr) return canvas->referenceToWindow(Vec2(x, y), size);
     return Vec2(x * size.x / 1280.0f, y * size.y / 720.0f);
 }
 
-std::string pointText(const World& world, const Vec2& p) {
+std::string pointText(World& world, const Vec2& p) {
     const Vec2 size = Camera::screenSize(&world);
+    const UiSystem* ui = UiSystem::of(world);
+    const Canvas* canvas = ui ? ui->topCanvas() : nullptr;
+    const Vec2 at = canvas ? canvas->windowToReference(p, size) : Vec2(p.x * 1280.0f / size.x, p.y * 720.0f / size.y);
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.0f %.0f", double(p.x * 1280.0f / size.x), double(p.y * 720.0f / size.y));
+    std::snprintf(buf, sizeof buf, "%.0f %.0f", double(at.x), double(at.y));
     return buf;
 }
 

@@ -22,6 +22,16 @@ float Canvas::scaleFor(float w, float h) const {
     return std::min({scale, w / referenceWidth, h / referenceHeight});
 }
 
+Vec2 Canvas::referenceToWindow(const Vec2& point, const Vec2& window) const {
+    const float s = scaleFor(window.x, window.y);
+    return Vec2((point.x - referenceWidth * 0.5f) * s + window.x * 0.5f, (point.y - referenceHeight * 0.5f) * s + window.y * 0.5f);
+}
+
+Vec2 Canvas::windowToReference(const Vec2& pixel, const Vec2& window) const {
+    const float s = scaleFor(window.x, window.y);
+    return Vec2((pixel.x - window.x * 0.5f) / s + referenceWidth * 0.5f, (pixel.y - window.y * 0.5f) / s + referenceHeight * 0.5f);
+}
+
 void Canvas::awake() {
     if (UiSystem* s = UiSystem::of(world())) s->add(*this);
 }

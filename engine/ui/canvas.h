@@ -39,6 +39,12 @@ public:
     float scaleFor(float windowWidth, float windowHeight) const;
     // The scale of the last layout.
     float scale() const { return scale_; }
+    // A point of the reference canvas (origin at the top-left corner, y down) in window pixels,
+    // and back: the reference rectangle sits in the middle of the canvas, where widgets anchored
+    // to the middle keep their places at every window shape (those anchored to an edge follow
+    // that edge).
+    Vec2 referenceToWindow(const Vec2& point, const Vec2& window) const;
+    Vec2 windowToReference(const Vec2& pixel, const Vec2& window) const;
 
     void awake() override;
     static void describe(TypeBuilder<Canvas>& t);

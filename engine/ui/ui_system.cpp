@@ -63,17 +63,11 @@ UiSystem* UiSystem::of(World& world) { return world.system<UiSystem>(); }
 
 void UiSystem::add(Canvas& c) { canvases_.emplace_back(&c); }
 
-// ---------------------------------------------------------------- layout
-
-void UiSystem::layout(World& world) {
-    nodes_.clear();
-    std::erase_if(canvases_, [](const Ref<Canvas>& c) { return !c; });
-    const Vec2 win = Camera::screenSize(&world);
-
+std::vector<Canvas*> UiSystem::roots() const {
     std::vector<Canvas*> roots;
     for (auto& ref : canvases_) {
         Canvas* c = ref.get();
-        if (!c->isActiveAndEnabled()) continue;
+        if (!c || !c->isActiveAndEnabled()) continue;
         // A canvas inside another one is laid out as part of the outer tree.
         bool nested = false;
         for (Transform* p = c->transform().parent(); p && !nested; p = p->parent())
@@ -81,8 +75,22 @@ void UiSystem::layout(World& world) {
         if (!nested) roots.push_back(c);
     }
     std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
+    return roots;
+}
 
-    for (Canvas* c : roots) {
+Canvas* UiSystem::topCanvas() const {
+    const std::vector<Canvas*> r = roots();
+    return r.empty() ? nullptr : r.back();
+}
+
+// ---------------------------------------------------------------- layout
+
+void UiSystem::layout(World& world) {
+    nodes_.clear();
+    std::erase_if(canvases_, [](const Ref<Canvas>& c) { return !c; });
+    const Vec2 win = Camera::screenSize(&world);
+
+    for (Canvas* c : roots()) {
         const float scale = c->scaleFor(win.x, win.y);
         c->scale_ = scale;
         GameObject& go = c->gameObject();

@@ -51,6 +51,8 @@ public:
     Hit hitTest(World& world, const Vec2& pos) const;
     // The window rectangle of an object laid out by the last layout; null when it was not.
     const UiRect* rectOf(const GameObject& go) const;
+    // The active canvas drawn last (null: none).
+    Canvas* topCanvas() const;
 
 private:
     struct Node {
@@ -64,6 +66,7 @@ private:
         Ref<GameObject> sceneObject;
         bool justPressed = false;
     };
+    std::vector<Canvas*> roots() const;   // active canvases not inside another, in draw order
     void layoutChildren(GameObject& parent, const Vec2& min, const Vec2& size, float scale, float windowHeight);
     void press(World& world, int id, const Vec2& pos);
     void drag(int id, const Vec2& pos);

@@ -202,10 +202,10 @@ protected:
 };
 
 TEST_F(ScriptFlowTest, PlaysTheScreenThroughTheRealInputPath) {
-    // At 1280×720 and at a phone's 2340×1080, where canvas points stretch: the crate's drag of
-    // 100 points is 183 pixels there.
+    // At 1280×720 and at a phone's 2340×1080, where the canvas is 1.5 pixels a point and wider
+    // than the reference: the crate's drag of 100 points is 150 pixels there.
     struct Size { int w, h; const char* dragX; };
-    for (const Size& size : {Size{1280, 720, "100"}, Size{2340, 1080, "183"}}) {
+    for (const Size& size : {Size{1280, 720, "100"}, Size{2340, 1080, "150"}}) {
         SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
         test_support::ScriptWorld run(size.w, size.h);
         ASSERT_TRUE(run.play("flow", R"(
@@ -248,6 +248,33 @@ TEST_F(ScriptFlowTest, PlaysTheScreenThroughTheRealInputPath) {
         EXPECT_EQ(label(run), "behind 3");
         EXPECT_GE(run.world().find("Crate")->getComponent<DragProbe>()->drags, 10) << "moved over a quarter second";
         EXPECT_FALSE(std::filesystem::exists("/nonexistent/dir/skipped.png"));
+    }
+}
+
+// A tap lands where the UI put the widget at every window shape: on a small button anchored to
+// the middle, off-centre (a stretched reference canvas misses it at 4:3, 1:1 and 19.5:9).
+TEST_F(ScriptFlowTest, TapsMapThroughTheCanvasAtEveryWindowShape) {
+    test_support::writeBytes(dir_ + "/res/scenes/taps.json", R"({"objects": [
+        {"name": "Screen", "components": [{"type": "FlowScreen", "panel": "/Canvas/Panel", "label": "/Canvas/Label"}]},
+        {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+            {"name": "Label", "components": [{"type": "Text", "text": "ready"}]},
+            {"name": "Panel", "active": false},
+            {"name": "Small", "components": [
+                {"type": "RectTransform", "anchoredPosition": [480, -120], "sizeDelta": [100, 60]},
+                {"type": "Image"}, {"type": "Button", "target": "/Screen", "method": "OnBtnBehind"}]}]}]})");
+    struct Size { int w, h; };
+    for (const Size& size : {Size{1280, 720}, Size{1024, 768}, Size{1024, 1024}, Size{2340, 1080}, Size{1080, 2340}}) {
+        SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+        test_support::ScriptWorld run(size.w, size.h);
+        // The button's centre is 480 right of and 120 below the middle: 1120 480 on the reference.
+        ASSERT_TRUE(run.play("taps", R"(
+            tap 1120 480
+            expect-text Label "behind 1"
+            tap 1160 505
+            expect-text Label "behind 2"
+            tap 1120 530
+            expect-text Label "behind 2"
+        )")) << run.error();
     }
 }
 
