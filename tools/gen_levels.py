@@ -142,6 +142,8 @@ def lamp_post(p, x, z):
     head_x = -s * 1.25
     glow = node("NightGlow", active=False, children=[
         soft_disc("Pool", LAMP_POOL, LAMP_POOL, (head_x, LAMP_POOL_Y, 0), LAMP_POOL_COLOR),
+        # The pavement round the post, just above the kerb's top; the road's pool lies under it.
+        soft_disc("PavementPool", 3.2, 7.0, (s * 0.35, 0.17, 0), LAMP_POOL_COLOR),
         # Facing down, towards the road and the drivers below.
         soft_disc("Halo", 1.8, 1.8, (head_x, 6.24, 0), LAMP_HALO_COLOR, rotation=[180, 0, 0]),
     ])

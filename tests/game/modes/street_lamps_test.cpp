@@ -144,8 +144,10 @@ TEST_F(StreetLamps, OnlyLampsWindowsAndSignalsShineAtNight) {
             if (!glows) continue;
             ++shining;
             const std::string& n = r->gameObject().name();
-            const bool gives = n == "Head" || n == "Pool" || n == "Halo" || n == "Shop" || n.rfind("Windows", 0) == 0 ||
-                               n == "Red" || n.rfind("StartLight", 0) == 0;
+            const engine::Transform* parent = r->transform().parent();
+            const bool lampGlow = parent && parent->gameObject().name() == "NightGlow";
+            const bool gives = lampGlow || n == "Head" || n == "Shop" || n.rfind("Windows", 0) == 0 || n == "Red" ||
+                               n.rfind("StartLight", 0) == 0;
             EXPECT_TRUE(gives) << n << " shines at night";
         }
         if (std::string(name).rfind("City/", 0) == 0) EXPECT_GT(shining, 0) << "lamps and windows light the city";
