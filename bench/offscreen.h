@@ -16,6 +16,7 @@ inline std::unique_ptr<engine::Platform> makeOffscreenPlatform(bool gles = false
     engine::PlatformConfig cfg;
     cfg.vsync = false;
     cfg.gles = gles;
+    cfg.keepFrames = std::getenv("ONCOMING_BENCH_SHOT") != nullptr;  // pictures cost a copy per frame
     if (!made->init(cfg)) made.reset();
     return made;
 }

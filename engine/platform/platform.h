@@ -16,6 +16,9 @@ struct PlatformConfig {
     std::string title = "Oncoming";
     bool vsync = true;
     bool gles = false;  // an OpenGL ES 3.0 context, as a phone has (platforms with ES alone use it anyway)
+    // Every frame's picture kept for saveScreenshot. Off, frames cost one full-screen copy less
+    // and saveScreenshot fails (logged): for runs that take no pictures.
+    bool keepFrames = true;
 };
 
 class Platform {

@@ -82,6 +82,8 @@ int run(const RunOptions& o, const RunHooks& hooks) {
     config.width = o.width;
     config.height = o.height;
     config.gles = o.gles;
+    // Only a run that takes pictures pays for keeping each frame's (a script may ask any time).
+    config.keepFrames = !o.screenshot.empty() || script.has_value();
     std::unique_ptr<Platform> platform = (o.headless && o.screenshot.empty()) ? makeHeadlessPlatform(o.width, o.height) : makeSdlPlatform();
     if (!platform->init(config)) {
         log::error("MAIN", "the window or its OpenGL context could not be created; try --headless");

@@ -110,6 +110,11 @@ struct GlRenderer::Impl {
     GLuint emptyVao = 0;
     Target scene, final;
     bool hasFrame = false;
+    // The window's own framebuffer has a depth buffer as deep as our targets': frames are drawn
+    // straight into it, sparing the full-screen copy. `final` then holds a copy only while
+    // pictures are kept for readPixels.
+    bool direct = false;
+    bool keep = true;
 
     // Per-frame scratch, kept to avoid allocations.
     struct Entry { const GpuMesh* mesh; GLuint texture; unsigned variant; float depth; size_t item; };
@@ -145,7 +150,20 @@ bool GlRenderer::init() {
     m.textures.init();
     glGenBuffers(1, &m.instanceBuffer);
     glGenVertexArrays(1, &m.emptyVao);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint kind = GL_NONE, depthBits = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &kind);
+    if (kind != GL_NONE) glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
+    m.direct = depthBits >= 24;
     return true;
+}
+
+void GlRenderer::setKeepPicture(bool on) {
+    impl_->keep = on;
+    if (!on && impl_->direct) {
+        impl_->final.release();
+        impl_->hasFrame = false;
+    }
 }
 
 void GlRenderer::setShaderVariants(bool on) {
@@ -467,9 +485,13 @@ void GlRenderer::render(const FrameData& frame, int width, int height) {
     height = std::max(height, 1);
     bool greyscale = std::any_of(frame.cameras.begin(), frame.cameras.end(), [](const CameraData& c) { return c.greyscale; });
 
-    m.final.ensure(width, height);
+    // Where the picture is drawn: the window itself or, without a depth buffer there, our own
+    // target, copied to the window at the end. The grey tone reads the scene from a target
+    // of its own.
+    if (!m.direct) m.final.ensure(width, height);
+    const GLuint out = m.direct ? 0 : m.final.fbo;
     if (greyscale) m.scene.ensure(width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, greyscale ? m.scene.fbo : m.final.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, greyscale ? m.scene.fbo : out);
     glViewport(0, 0, width, height);
     if (frame.cameras.empty()) {
         glClearColor(0, 0, 0, 1);
@@ -478,7 +500,7 @@ void GlRenderer::render(const FrameData& frame, int width, int height) {
     for (size_t i = 0; i < frame.cameras.size(); ++i) m.drawCamera(frame, frame.cameras[i], i == 0, width, height, stats_);
 
     if (greyscale) {
-        glBindFramebuffer(GL_FRAMEBUFFER, m.final.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, out);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
         glDisable(GL_BLEND);
@@ -495,7 +517,7 @@ void GlRenderer::render(const FrameData& frame, int width, int height) {
             // Without its program (logged) the pass copies the colours through.
             glBindFramebuffer(GL_READ_FRAMEBUFFER, m.scene.fbo);
             glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-            glBindFramebuffer(GL_FRAMEBUFFER, m.final.fbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, out);
         }
     }
 
@@ -503,11 +525,19 @@ void GlRenderer::render(const FrameData& frame, int width, int height) {
     stats_.uiSamplings = m.ui.lastSamplings();
     stats_.textures = int(m.textures.size());
 
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.final.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (!m.direct) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m.final.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    } else if (m.keep) {
+        // A copy for readPixels: after the swap the window's back buffer holds nothing certain.
+        m.final.ensure(width, height);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.final.fbo);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    m.hasFrame = true;
+    m.hasFrame = m.keep || !m.direct;
 }
 
 bool GlRenderer::readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) {

@@ -2,12 +2,14 @@
 // a screenshot. Where no GL context can be made the tests skip.
 #include "engine/core/log.h"
 #include "engine/platform/platform.h"
+#include "engine/render/gl_renderer.h"
 #include "engine/render/gl_shader.h"
 #include "tests/support/offscreen_render.h"
 
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -236,6 +238,65 @@ TEST_P(RenderTest, TextAndImagesDrawInsideTheirRects) {
         }
     EXPECT_GT(inside, 60);
     EXPECT_EQ(outside, 0);
+}
+
+// Frames go straight into the window where it has a depth buffer: what the window holds is
+// the picture (a grey-tone scene with a sky, a sun and a UI over it, so every pass writes
+// where it should), and the copy kept for screenshots is the same. Without keeping, no
+// picture is handed out, not even an old one.
+TEST_P(RenderTest, TheWindowHoldsThePictureAndTheKeptCopyIsTheSame) {
+    FrameData f;
+    CameraData cam = camera();
+    cam.clearWithSky = true;
+    f.cameras.push_back(cam);
+    LightData sun;
+    sun.direction = {0.3f, -1, 0.5f};
+    f.lights.push_back(sun);
+    f.items.push_back(box(&cube_, {-2, 0, 0}, {1, 0.2f, 0.1f, 1}, false));
+    f.items.push_back(box(&cube_, {2, 0, 4}, {0.1f, 0.3f, 1, 1}, false));
+    UiItem panel;
+    panel.rect = {10, 10, 100, 40};
+    panel.color = {0, 1, 0, 0.5f};
+    f.ui.push_back(panel);
+
+    render::GlRenderer r;   // the window's context is current
+    ASSERT_TRUE(r.init());
+    auto window = [&] {
+        Picture p{kW, kH, std::vector<unsigned char>(size_t(kW) * kH * 4)};
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, p.px.data());
+        Picture top = p;   // GL's rows start at the bottom
+        for (int y = 0; y < kH; ++y)
+            std::copy_n(p.px.begin() + std::ptrdiff_t(size_t(kH - 1 - y) * kW * 4), kW * 4, top.px.begin() + std::ptrdiff_t(size_t(y) * kW * 4));
+        return top;
+    };
+    auto kept = [&] {
+        Picture p{0, 0, {}};
+        EXPECT_TRUE(r.readPixels(p.px, p.w, p.h));
+        return p;
+    };
+    for (bool grey : {false, true}) {
+        SCOPED_TRACE(grey ? "grey tone" : "colour");
+        f.cameras[0].greyscale = grey;
+        r.render(f, kW, kH);
+        const Picture shown = window(), copy = kept();
+        EXPECT_EQ(test_support::differingPixels(shown, copy, 0), 0);
+        const Rgb ui = copy.at(60, 30);   // half green over the sky, in colour over a grey tone too
+        EXPECT_GT(ui.g, std::max(ui.r, ui.b) + 40);
+        const glm::ivec2 left = project({-2, 0, -0.5f});
+        const Rgb c = copy.at(left.x, left.y);
+        if (grey) EXPECT_TRUE(c.r == c.g && c.g == c.b);
+        else EXPECT_GT(c.r, c.b + 60) << "the lit box, not the sky";
+    }
+    r.setKeepPicture(false);
+    r.render(f, kW, kH);
+    std::vector<std::uint8_t> none;
+    int w = 0, h = 0;
+    EXPECT_FALSE(r.readPixels(none, w, h));
+    r.setKeepPicture(true);
+    r.render(f, kW, kH);
+    EXPECT_TRUE(r.readPixels(none, w, h));
 }
 
 TEST_P(RenderTest, BrokenShaderLogsItsName) {

@@ -124,6 +124,8 @@ public:
             shutdown();
             return false;
         }
+        renderer_->setKeepPicture(config.keepFrames);
+        keepFrames_ = config.keepFrames;
         updateSize();
         openAccelerometer();
         last_ = now();
@@ -201,7 +203,8 @@ public:
         int w = 0, h = 0;
         if (renderer_) SDL_GL_MakeCurrent(window_, gl_);
         if (!renderer_ || !renderer_->readPixels(pixels, w, h)) {
-            log::warning("PLATFORM", "no frame drawn yet, no screenshot for " + path);
+            log::warning("PLATFORM", std::string(keepFrames_ ? "no frame drawn yet" : "frames are not kept in this run") +
+                                         ", no screenshot for " + path);
             return false;
         }
         if (!render::writePng(path, w, h, pixels.data())) {
@@ -361,15 +364,22 @@ private:
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // we draw into our own targets
-        window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   config.width, config.height,
-                                   SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        // With a depth buffer the renderer draws straight into the window; without one (a
+        // driver that offers none with this context) into a target of its own.
+        for (int depth : {24, 0}) {
+            SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depth);
+            window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                       config.width, config.height,
+                                       SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+            gl_ = window_ ? SDL_GL_CreateContext(window_) : nullptr;
+            if (gl_ || depth == 0) break;
+            if (window_) SDL_DestroyWindow(window_);
+            window_ = nullptr;
+        }
         if (!window_) {
             log::warning("PLATFORM", std::string("could not open a window: ") + SDL_GetError());
             return false;
         }
-        gl_ = SDL_GL_CreateContext(window_);
         const int need = es ? 30 : 33;
         if (!gl_) {
             log::warning("PLATFORM", std::string("could not create an ") + what + " context: " + SDL_GetError());
@@ -427,6 +437,7 @@ private:
     SDL_Sensor* accel_ = nullptr;
     bool quit_ = false;
     bool presented_ = false;
+    bool keepFrames_ = true;
     bool mouseDown_ = false;
     std::map<SDL_FingerID, int> fingers_;
     float tiltX_ = 0;
