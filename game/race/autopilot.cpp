@@ -16,7 +16,11 @@ constexpr float kLanes[4] = {-4.35f, -1.45f, 1.45f, 4.35f};  // the lanes' centr
 constexpr float kRoadEdge = 5.8f;      // the edge lines, as painted
 constexpr float kClearSight = 400.0f;  // without fog: as far as the eye goes
 constexpr float kRearView = 40.0f;     // what the chase view shows behind
-constexpr float kHorizon = 6.0f;       // seconds of the road worth thinking through
+constexpr float kHorizon = 6.0f;       // seconds of the road worth thinking through when boxed in
+// The slowest traffic comes towards the car at about this: a way is clear once every car in
+// sight could have reached it, which at a crawl takes longer than at speed.
+constexpr float kSlowestOncoming = 8.0f;
+constexpr float kLongestThought = 12.0f;
 constexpr float kStep = 0.1f;          // seconds per step of that thought
 constexpr float kMarginX = 0.07f;      // room kept beside another car
 constexpr float kMarginZ = 1.5f;       // ... and in front of or behind it
@@ -309,24 +313,10 @@ float Autopilot::lanePenalty(float x) const {
     float share = 0, load = 0;
     for (size_t i = 0; i < 4; ++i)
         if (std::fabs(x - kLanes[i]) < self_.halfWidth + 0.9f) share = std::max(share, oncoming_[i]), load = std::max(load, load_[i]);
-    return 2.5f * share + 0.8f * load;
+    return 2.5f * share + 2.0f * load;
 }
 
 void Autopilot::plan(float dt) {
-    // Where it may go: the lanes, the middle, the road's edges; first of all where it is.
-    std::vector<float> xs = {self_.x};
-    auto offer = [&](float x) {
-        x = std::clamp(x, -maxPos_, maxPos_);
-        for (float y : xs) if (std::fabs(x - y) < 0.05f) return;
-        xs.push_back(x);
-    };
-    for (float lane : kLanes) offer(lane);
-    offer(-maxPos_), offer(maxPos_), offer(0), offer(goalX_);
-
-    const float v = self_.speed;
-    const float fastest = std::min(cruise_, self_.top);
-    const float speeds[5] = {fastest, std::min(v + 6, fastest), v, std::max(v - 5, self_.floor), self_.floor};
-
     // The crate loads the cannon: worth a detour while nothing is loaded.
     float crateX = 0;
     bool wantCrate = false;
@@ -335,6 +325,23 @@ void Autopilot::plan(float dt) {
         wantCrate = c.z > self_.z && c.z < self_.z + sight_;
         crateX = c.x;
     }
+
+    // Where it may go: first of all where it is, then the lanes (between two lanes a car is
+    // in the way of both lanes' traffic, so that is no place to stay), the crate.
+    std::vector<float> xs = {self_.x};
+    auto offer = [&](float x) {
+        x = std::clamp(x, -maxPos_, maxPos_);
+        for (float y : xs) if (std::fabs(x - y) < 0.05f) return;
+        xs.push_back(x);
+    };
+    for (float lane : kLanes) offer(lane);
+    offer(goalX_);
+    if (wantCrate) offer(crateX);
+
+    const float v = self_.speed;
+    const float fastest = std::min(cruise_, self_.top);
+    const float speeds[5] = {fastest, std::min(v + 6, fastest), v, std::max(v - 5, self_.floor), self_.floor};
+
     auto offLane = [&](float x) {
         float d = std::fabs(x - maxPos_);
         d = std::min(d, std::fabs(x + maxPos_));
@@ -348,14 +355,19 @@ void Autopilot::plan(float dt) {
     int bestK = 2;
     bool anyClear = false;
     for (int k = 0; k < 5; ++k) {
-        blocksAt(self_, speeds[k], cars_, kHorizon, blocks_);
-        ways(self_, xs, blocks_, kHorizon, ways_);
+        // Think as far ahead as the cars in sight need to reach it at this speed: braking
+        // does not make the oncoming traffic go away, it only brings it later.
+        const float horizon = std::clamp(sight_ / (speeds[k] + kSlowestOncoming), 2.5f, kLongestThought);
+        blocksAt(self_, speeds[k], cars_, horizon, blocks_);
+        ways(self_, xs, blocks_, horizon, ways_);
         for (const Way& w : ways_) {
             const float x = xs[size_t(w.end)];
-            const bool clear = w.clearUntil >= kHorizon - 1e-3f;
+            const bool clear = w.clearUntil >= horizon - 1e-3f;
             if (!clear) {
-                // Nothing stays clear: put the contact off as long as possible.
-                if (!anyClear && w.clearUntil > bestClear + 0.05f) bestClear = w.clearUntil, best = w, bestK = k, bestXs = xs;
+                // Nothing stays clear: put the contact off as long as possible, measured against
+                // how long the traffic in sight takes to come by at that speed.
+                const float share = w.clearUntil / horizon;
+                if (!anyClear && share > bestClear + 0.01f) bestClear = share, best = w, bestK = k, bestXs = xs;
                 continue;
             }
             float c = lanePenalty(x) + 0.3f * std::fabs(x - self_.x) + 0.8f * std::fabs(x - goalX_);
