@@ -146,7 +146,7 @@ def lose_gui():
     rows.append(obj("HighscoreLabel", [rect(TR, (-24, -30), (220, 44), (1, 1)), image(ACCENT)],
                     [label("Caption", MC, (0, 0), (220, 44), T("new_best"), 28, WHITE, bold=True)], active=False))
     rows.append(button("BtnRestart", BC, (-150, 28), (280, 90), T("restart"), 34, "OnBtnRestart", GREEN, (0.5, 0)))
-    rows.append(button("BtnMenu", BC, (150, 28), (280, 90), T("garage"), 34, "OnBtnMenu", pivot=(0.5, 0)))
+    rows.append(button("BtnMenu", BC, (150, 28), (280, 90), T("menu"), 34, "OnBtnMenu", pivot=(0.5, 0)))
     return centre_panel("PlayerLose", (820, 640), T("run_over"), rows)
 
 
