@@ -7,7 +7,8 @@ Prints the median of N runs (default 5) of:
   logo to menu          the logo scene loaded until the menu scene loaded (the logo's own
                         fade in, stay and fade out are most of it)
   menu to garage        play pressed on the menu until the garage's first frame
-  garage to race        play pressed in the garage until the race's first frame
+  garage to race        play pressed in the garage until the race's first frame (a new
+                        player's first race is the tutorial)
   race restart          restart pressed on the pause panel until the new run's first frame
 
   tools/journey_timing.py [build-rel/oncoming] [--runs N]
@@ -34,13 +35,13 @@ screenshot {d}/m1.png
 press OnBtnPlay
 screenshot {d}/g0.png
 press OnBtnFrwd
-wait-scene universal4 10
+wait-scene tutorial 10
 screenshot {d}/r0.png
 press OnBtnPause
-wait-active Canvas/Pause 2
+wait-active PauseCanvas/Pause 2
 screenshot {d}/p0.png
 press OnBtnRestart
-wait-scene universal4 10
+wait-scene tutorial 10
 screenshot {d}/s0.png
 """
 
@@ -54,8 +55,10 @@ def one_run(binary, folder):
     proc = subprocess.Popen([binary, "--data-dir", os.path.join(folder, "data"), "--script", script],
                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, env=env)
     stamps = {}
+    lines = []
     for line in proc.stderr:
         now = time.monotonic() - start
+        lines.append(line)
         if 'SCENE: loaded "logo"' in line:
             stamps.setdefault("logo", now)
         elif 'SCENE: loaded "garage2"' in line:
@@ -64,7 +67,7 @@ def one_run(binary, folder):
             name = os.path.basename(line.strip().split("saved to ")[-1])[:-4]
             stamps[name] = now
     if proc.wait() != 0:
-        sys.exit("journey_timing: the timing script failed")
+        sys.exit("journey_timing: the timing script failed:\n" + "".join(lines[-5:]))
     return {
         "exec to first frame": stamps["a0"],
         "logo to menu": stamps["garage2"] - stamps["logo"],
