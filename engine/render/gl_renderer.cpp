@@ -115,6 +115,7 @@ struct GlRenderer::Impl {
     // pictures are kept for readPixels.
     bool direct = false;
     bool keep = true;
+    GLsync inFlight = nullptr;   // the last frame's end
 
     // Per-frame scratch, kept to avoid allocations.
     struct Entry { const GpuMesh* mesh; GLuint texture; unsigned variant; float depth; size_t item; };
@@ -124,6 +125,7 @@ struct GlRenderer::Impl {
     std::vector<Instance> instances;
 
     ~Impl() {
+        if (inFlight) glDeleteSync(inFlight);
         scene.release();
         final.release();
         if (instanceBuffer) glDeleteBuffers(1, &instanceBuffer);
@@ -537,6 +539,15 @@ void GlRenderer::render(const FrameData& frame, int width, int height) {
         glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // One frame in flight: the last one is finished before this one is handed over, so the
+    // driver never queues more (a software rasteriser holds each queued frame's work in
+    // memory; a swap need not even flush, a pbuffer's does nothing).
+    if (m.inFlight) {
+        glClientWaitSync(m.inFlight, GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64(1'000'000'000));
+        glDeleteSync(m.inFlight);
+    }
+    m.inFlight = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
     m.hasFrame = m.keep || !m.direct;
 }
 
