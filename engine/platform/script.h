@@ -22,8 +22,9 @@
 // Canvas points have their origin at the top-left corner, y down (as in a screenshot), on the
 // 1280×720 reference canvas as the UI lays it into the window: stretched at 16:9, and at other
 // shapes the reference rectangle in the middle of the extended canvas (where widgets anchored to
-// the middle are; those anchored to an edge are best pressed by their METHOD). ARG and TEXT: an int, a float, true/false or a "quoted text"
-// (\" and \\ inside); TEXT and VALUE may also be one bare word.
+// the middle are; those anchored to an edge are best pressed by their METHOD).
+// ARG and TEXT: an int, a float, true/false or a "quoted text" (\" and \\ inside); TEXT and
+// VALUE may also be one bare word.
 #include "engine/input/input_state.h"
 #include "engine/scene/value.h"
 

@@ -133,9 +133,13 @@ void ScriptPlayer::beforeFrame(World& world) {
     loadsBefore_ = world.sceneLoadCount();
     while (running()) {
         const ScriptStep& step = script_.steps[index_];
-        std::string missing;
-        const GameObject* guard = step.onlyIfActive.empty() || phase_ > 0 ? nullptr : findObject(world, step.onlyIfActive, missing);
-        const bool skip = !step.onlyIfActive.empty() && phase_ == 0 && !(guard && guard->activeInHierarchy());
+        // if-active: decided as the step comes up (a press may hide its own guard).
+        auto shown = [&](const std::string& path) {
+            std::string missing;
+            const GameObject* go = findObject(world, path, missing);
+            return go && go->activeInHierarchy();
+        };
+        const bool skip = phase_ == 0 && !step.onlyIfActive.empty() && !shown(step.onlyIfActive);
         const Result r = skip ? Result::Next : advance(world, step);
         if (r != Result::Next) return;
         ++index_;
