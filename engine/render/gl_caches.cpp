@@ -18,18 +18,27 @@ size_t floatBits(float f) {
     return u;
 }
 
-GLuint uploadTexture(const Image& img) {
-    GLuint t = 0;
-    glGenTextures(1, &t);
-    glBindTexture(GL_TEXTURE_2D, t);
+// Level 0 only. A texture of one texel is complete with the mipmapped filter as it is.
+TextureCache::Texture uploadTexture(const Image& img) {
+    TextureCache::Texture t{0, img.width, img.height, img.width == 1 && img.height == 1};
+    glGenTextures(1, &t.id);
+    glBindTexture(GL_TEXTURE_2D, t.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, t.mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     return t;
+}
+
+// The driver builds the mipmaps (on a software rasteriser that means compiling its copy
+// program the first time: worth sparing a first frame that needs none).
+void makeMipmaps(TextureCache::Texture& t) {
+    glBindTexture(GL_TEXTURE_2D, t.id);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    t.mipmapped = true;
 }
 
 } // namespace
@@ -92,20 +101,23 @@ TextureCache::~TextureCache() {
 }
 
 void TextureCache::init() {
-    white_ = {uploadTexture(Image{1, 1, {255, 255, 255, 255}}), 1, 1};
-    magenta_ = {uploadTexture(Image{1, 1, {255, 0, 255, 255}}), 1, 1};
+    white_ = uploadTexture(Image{1, 1, {255, 255, 255, 255}});
+    magenta_ = uploadTexture(Image{1, 1, {255, 0, 255, 255}});
 }
 
-const TextureCache::Texture& TextureCache::texture(const std::string& resourcePath) {
+const TextureCache::Texture& TextureCache::texture(const std::string& resourcePath, bool mipmaps) {
     if (resourcePath.empty()) return white_;
     auto it = textures_.find(resourcePath);
-    if (it != textures_.end()) return it->second;
-    std::string error;
-    auto img = loadImage(resourcePath, &error);
-    Texture t = magenta_;
-    if (img) t = {uploadTexture(*img), img->width, img->height};
-    else log::warning("TEXTURE", "missing texture '" + resourcePath + "' (" + error + "), drawing magenta");
-    return textures_.emplace(resourcePath, t).first->second;
+    if (it == textures_.end()) {
+        std::string error;
+        auto img = loadImage(resourcePath, &error);
+        Texture t = magenta_;
+        if (img) t = uploadTexture(*img);
+        else log::warning("TEXTURE", "missing texture '" + resourcePath + "' (" + error + "), drawing magenta");
+        it = textures_.emplace(resourcePath, t).first;
+    }
+    if (mipmaps && !it->second.mipmapped) makeMipmaps(it->second);
+    return it->second;
 }
 
 void TextureCache::unload(const std::string& resourcePath) {

@@ -38,17 +38,19 @@ private:
 
 class TextureCache {
 public:
-    struct Texture { GLuint id = 0; int width = 1, height = 1; };
+    struct Texture { GLuint id = 0; int width = 1, height = 1; bool mipmapped = false; };
     TextureCache() = default;
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
     void init();
-    // The texture for a resource path ("" = plain white). A missing one is logged once and
-    // answered with the magenta fallback.
-    GLuint get(const std::string& resourcePath) { return texture(resourcePath).id; }
-    // The same with the image's size in texels.
-    const Texture& texture(const std::string& resourcePath);
+    // The texture for a resource path ("" = plain white), with its mipmaps. A missing one is
+    // logged once and answered with the magenta fallback.
+    GLuint get(const std::string& resourcePath) { return texture(resourcePath, true).id; }
+    // The same with the image's size in texels. Mipmaps are made the first time a caller asks
+    // for them (a sprite only ever drawn at its size or larger never needs them); until then
+    // the texture's own filter is linear without them.
+    const Texture& texture(const std::string& resourcePath, bool mipmaps);
     GLuint white() const { return white_.id; }
     GLuint fallback() const { return magenta_.id; }
     // Frees one texture (a sprite unloaded on request); the next get() loads it afresh.

@@ -60,6 +60,20 @@ struct Target {
 
 Vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
 
+// The last UI item that paints the whole window in an opaque plain colour (a menu's or the
+// logo's backdrop): nothing drawn before it can show. items.size() when there is none.
+size_t opaqueBackdrop(const std::vector<UiItem>& items, int width, int height) {
+    for (size_t i = items.size(); i-- > 0;) {
+        const UiItem& it = items[i];
+        if (it.kind != UiItem::Kind::Image || !it.sprite.empty() || it.color.a < 1.0f) continue;
+        const UiRect& r = it.rect;
+        if (std::min(r.x, r.x + r.w) <= 0 && std::min(r.y, r.y + r.h) <= 0 && std::max(r.x, r.x + r.w) >= float(width) &&
+            std::max(r.y, r.y + r.h) >= float(height))
+            return i;
+    }
+    return items.size();
+}
+
 } // namespace
 
 // A mesh program variant, built the first time a draw needs it.
@@ -485,7 +499,11 @@ void GlRenderer::render(const FrameData& frame, int width, int height) {
     for (const std::string& path : sprites::takeUnloaded()) m.textures.unload(path);
     width = std::max(width, 1);
     height = std::max(height, 1);
-    bool greyscale = std::any_of(frame.cameras.begin(), frame.cameras.end(), [](const CameraData& c) { return c.greyscale; });
+    // Under an opaque backdrop the cameras' pictures cannot show: they are not drawn (nor
+    // their programs built on a first frame such as the logo's).
+    const size_t backdrop = opaqueBackdrop(frame.ui, width, height);
+    const bool hidden = backdrop < frame.ui.size();
+    bool greyscale = !hidden && std::any_of(frame.cameras.begin(), frame.cameras.end(), [](const CameraData& c) { return c.greyscale; });
 
     // Where the picture is drawn: the window itself or, without a depth buffer there, our own
     // target, copied to the window at the end. The grey tone reads the scene from a target
@@ -495,11 +513,12 @@ void GlRenderer::render(const FrameData& frame, int width, int height) {
     if (greyscale) m.scene.ensure(width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, greyscale ? m.scene.fbo : out);
     glViewport(0, 0, width, height);
-    if (frame.cameras.empty()) {
+    if (frame.cameras.empty() || hidden) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else {
+        for (size_t i = 0; i < frame.cameras.size(); ++i) m.drawCamera(frame, frame.cameras[i], i == 0, width, height, stats_);
     }
-    for (size_t i = 0; i < frame.cameras.size(); ++i) m.drawCamera(frame, frame.cameras[i], i == 0, width, height, stats_);
 
     if (greyscale) {
         glBindFramebuffer(GL_FRAMEBUFFER, out);
@@ -523,7 +542,7 @@ void GlRenderer::render(const FrameData& frame, int width, int height) {
         }
     }
 
-    stats_.uiQuads = m.ui.draw(frame.ui, width, height, m.textures);
+    stats_.uiQuads = m.ui.draw(frame.ui, hidden ? backdrop : 0, width, height, m.textures);
     stats_.uiSamplings = m.ui.lastSamplings();
     stats_.textures = int(m.textures.size());
 

@@ -101,10 +101,10 @@ GLuint GlUi::pageTexture(int index) {
     return p.texture;
 }
 
-int GlUi::draw(const std::vector<UiItem>& items, int width, int height, TextureCache& textures) {
+int GlUi::draw(const std::vector<UiItem>& items, size_t from, int width, int height, TextureCache& textures) {
     quads_ = 0;
     samplings_ = 0;
-    if (items.empty()) return 0;
+    if (from >= items.size()) return 0;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
@@ -121,14 +121,15 @@ int GlUi::draw(const std::vector<UiItem>& items, int width, int height, TextureC
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     current_ = 0;
     sampling_ = Sampling::Own;
-    for (const UiItem& item : items) {
+    for (size_t i = from; i < items.size(); ++i) {
+        const UiItem& item = items[i];
         const UiRect& r = item.rect;
         if (item.kind == UiItem::Kind::Image) {
-            const TextureCache::Texture& t = textures.texture(item.sprite);
+            const TextureCache::Texture& t = textures.texture(item.sprite, false);
             Sampling sampling = Sampling::Own;
             if (variants_ && item.sprite.empty()) sampling = Sampling::Plain;
             else if (variants_ && std::abs(r.w) >= float(t.width) && std::abs(r.h) >= float(t.height)) sampling = Sampling::Magnified;
-            use(t.id, sampling);
+            use(sampling == Sampling::Own ? textures.texture(item.sprite, true).id : t.id, sampling);
             // Images are stored bottom row first: the rect's top takes v = 1.
             quad(r.x, r.y, r.x + r.w, r.y + r.h, 0, 1, 1, 0, item.color, 0);
         } else {

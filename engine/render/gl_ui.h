@@ -17,8 +17,8 @@ public:
     GlUi(const GlUi&) = delete;
     GlUi& operator=(const GlUi&) = delete;
     bool init();
-    // Returns the number of quads drawn.
-    int draw(const std::vector<UiItem>& items, int width, int height, TextureCache& textures);
+    // Draws items[from] onwards; returns the number of quads drawn.
+    int draw(const std::vector<UiItem>& items, size_t from, int width, int height, TextureCache& textures);
     // Off: every quad samples its texture as the texture itself says (plain colours a white
     // one), the reference the cheaper ways are held to. On by default.
     void setVariants(bool on) { variants_ = on; }

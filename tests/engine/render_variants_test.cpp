@@ -168,5 +168,57 @@ TEST(ShaderVariants, UiQuadsDrawThePictureOfTheGeneralProgram) {
     EXPECT_GT(differing(draw(general, bare), reference, 2), kW * kH / 2);
 }
 
+// A UI item that paints the whole window in an opaque plain colour hides everything before it:
+// the cameras are not drawn then, and the picture is that of the UI alone. Anything less than
+// that (a translucent backdrop, one a pixel short, a sprite) leaves the scene drawn.
+TEST(ShaderVariants, AnOpaqueBackdropHidesTheSceneAndOnlyThen) {
+    std::unique_ptr<Platform> sdl = test_support::makeOffscreenPlatform(kW, kH);
+    if (!sdl) GTEST_SKIP() << "no OpenGL context offscreen on this machine";
+    CapturingPlatform platform(std::move(sdl));
+    World world;
+    world.setPlatform(&platform);
+    ASSERT_TRUE(world.loadSceneNow("render_fixture"));
+    world.frame(1.0f / 60);
+    const FrameData scene = platform.last;
+    render::GlRenderer r;
+    ASSERT_TRUE(r.init());
+
+    auto withBackdrop = [&](UiRect rect, Color color, const char* sprite) {
+        FrameData f = scene;
+        UiItem early;   // under the backdrop: hidden with the scene
+        early.rect = {20, 20, 100, 100};
+        early.color = {1, 0, 0, 1};
+        UiItem back;
+        back.rect = rect;
+        back.color = color;
+        back.sprite = sprite;
+        UiItem late;    // over it
+        late.rect = {200, 100, 80, 60};
+        late.color = {0.2f, 0.9f, 0.3f, 0.6f};
+        f.ui = {early, back, late};
+        return f;
+    };
+    const Color ink{0.05f, 0.07f, 0.09f, 1};
+    FrameData uiAlone = withBackdrop({0, 0, float(kW), float(kH)}, ink, "");
+    uiAlone.cameras.clear();
+    uiAlone.items.clear();
+    uiAlone.ui.erase(uiAlone.ui.begin());
+    const Drawn expected = draw(r, uiAlone);
+
+    struct Case { const char* what; UiRect rect; Color color; const char* sprite; bool hides; };
+    for (const Case& c : {Case{"opaque, the whole window", {0, 0, float(kW), float(kH)}, ink, "", true},
+                          Case{"larger than the window", {-5, -5, float(kW) + 10, float(kH) + 10}, ink, "", true},
+                          Case{"drawn right to left", {float(kW), float(kH), -float(kW), -float(kH)}, ink, "", true},
+                          Case{"translucent", {0, 0, float(kW), float(kH)}, {ink.r, ink.g, ink.b, 0.9f}, "", false},
+                          Case{"a pixel short", {0, 0, float(kW) - 1, float(kH)}, ink, "", false},
+                          Case{"a sprite", {0, 0, float(kW), float(kH)}, ink, "Sprites/BtnFire", false}}) {
+        SCOPED_TRACE(c.what);
+        const Drawn d = draw(r, withBackdrop(c.rect, c.color, c.sprite));
+        EXPECT_EQ(d.stats.meshDrawCalls == 0, c.hides);
+        if (c.hides) EXPECT_EQ(differing(d, expected, 0), 0);
+        else EXPECT_GT(differing(d, expected, 2), 0);
+    }
+}
+
 } // namespace
 } // namespace engine
