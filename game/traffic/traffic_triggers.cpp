@@ -39,14 +39,26 @@ void DisableCar::onBecameVisible() {
     if (auto* car = gameObject().getComponentInParent<TrafficCar>()) car->SeenAgain();
 }
 
-void SafetyDistance::onTriggerEnter(engine::Collider& other) {
+void SafetyDistance::onTriggerEnter(engine::Collider& other) { follow(other, false); }
+
+void SafetyDistance::onTriggerStay(engine::Collider& other) { follow(other, true); }
+
+void SafetyDistance::follow(engine::Collider& other, bool onlyWhenSlower) {
     engine::GameObject& ahead = other.gameObject();
     if (!ahead.compareTag("TrafficCar")) return;
     // The nose trigger may brush its own car's body: that is not a car ahead.
     if (transform().isChildOf(&ahead.transform())) return;
     auto* car = ahead.getComponent<TrafficCar>();
     if (!car) return;
-    gameObject().sendMessageUpwards("SetSpeed", car->speed - kSpeedMargin);
+    // A car stopped where it was hit no longer moves, whatever speed it last had.
+    const float behind = (car->enabled() ? car->speed : 0.0f) - kSpeedMargin;
+    if (onlyWhenSlower) {
+        // Only a car ahead that has become slower than the follower changes anything (and
+        // flashes the brake lights once, not every frame).
+        const TrafficCar* self = gameObject().getComponentInParent<TrafficCar>();
+        if (!self || self->speed <= behind + 1e-3f) return;
+    }
+    gameObject().sendMessageUpwards("SetSpeed", behind);
 }
 
 ENGINE_COMPONENT(TrafficDestroyer)

@@ -39,8 +39,14 @@ public:
     static constexpr float kSpeedMargin = 0.5f;
 
     void onTriggerEnter(engine::Collider& other) override;
+    // The car ahead may slow down again while it is already in front (for a car ahead of it):
+    // follow it down, or run into it.
+    void onTriggerStay(engine::Collider& other) override;
 
     static void describe(engine::TypeBuilder<SafetyDistance>&) {}
+
+private:
+    void follow(engine::Collider& other, bool onlyWhenSlower);
 };
 
 } // namespace game

@@ -6,6 +6,8 @@
 #include "tests/game/traffic/traffic_fixture.h"
 
 #include <cmath>
+#include <map>
+#include <string>
 
 namespace game {
 namespace {
@@ -148,6 +150,33 @@ TEST_F(TrafficCarTest, TheSafetySlowDownHoldsUntilTheCarIsRecycled) {
     fast->DisableCar();
     ASSERT_EQ(pool->GetCar(), &fast->gameObject());
     EXPECT_FLOAT_EQ(fast->speed, fast->initSpeed);
+}
+
+// Three cars in one lane, each faster than the one ahead: the last one is already following the
+// middle one when that one reaches the slow bus and slows down. The last one slows with it
+// instead of running into it (both would leave the road in plain view).
+TEST_F(TrafficCarTest, AFollowerSlowsAgainWhenTheCarAheadSlowsForAnother) {
+    TrafficCars* pool = makePool({"Taxi", "Saloon", "Bus"});
+    std::map<std::string, TrafficCar*> car;
+    for (auto& go : pool->trafficCars) car[go->name()] = go->getComponent<TrafficCar>();
+    ASSERT_EQ(car.size(), 3u);
+    const struct { const char* name; float z, speed; } line[] = {{"Taxi", 0, 18}, {"Saloon", 7, 15}, {"Bus", 40, 9}};
+    for (const auto& c : line) {
+        TrafficCar* t = car[c.name];
+        ASSERT_TRUE(t) << c.name;
+        t->EnableCar();
+        t->transform().setPosition(engine::Vec3(1.45f, 0, c.z));
+        t->SetRoadLine(RoadLine::Right);
+        t->initSpeed = t->speed = c.speed;
+    }
+    frames(3);
+    EXPECT_LT(car["Taxi"]->speed, 15) << "following the saloon";
+    frames(60 * 8);
+    for (const auto& c : line) EXPECT_TRUE(car[c.name]->enabled() && !car[c.name]->overdrawed) << c.name << " is still on the road";
+    EXPECT_LT(car["Saloon"]->speed, 9);
+    EXPECT_LT(car["Taxi"]->speed, car["Saloon"]->speed + 1e-3f);
+    EXPECT_LT(car["Saloon"]->transform().position().z, car["Bus"]->transform().position().z);
+    EXPECT_LT(car["Taxi"]->transform().position().z, car["Saloon"]->transform().position().z);
 }
 
 TEST_F(TrafficCarTest, SlowingAtNightLeavesTheLightsAsThePoolSetThem) {
