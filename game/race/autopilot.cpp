@@ -22,9 +22,13 @@ constexpr float kHorizon = 6.0f;       // seconds of the road worth thinking thr
 constexpr float kSlowestOncoming = 8.0f;
 constexpr float kLongestThought = 12.0f;
 constexpr float kStep = 0.1f;          // seconds per step of that thought
+// The car answers the keys within a frame, so little room is needed round another car; more
+// closes the gaps between oncoming cars that a player takes.
 constexpr float kMarginX = 0.07f;      // room kept beside another car
-constexpr float kMarginZ = 1.5f;       // ... and in front of or behind it
-constexpr float kSlack = 0.12f;        // seconds kept clear before and after a car, for the steering's slack
+constexpr float kMarginZ = 0.2f;       // ... and in front of or behind it
+// A car going its way may brake at once for one ahead of it: more room behind those.
+constexpr float kMarginFollow = 1.5f;
+constexpr float kSlack = 0.02f;        // seconds kept clear before and after a car, for the steering's slack
 constexpr float kCleared = 3.0f;       // a way is open when nothing is met this long
 constexpr float kMinCruise = 8.0f;
 constexpr float kStartCruise = 8.0f;   // start gently: the traffic ahead is not known yet
@@ -84,7 +88,7 @@ void Autopilot::blocksAt(const Self& s, float v, const std::vector<Car>& cars, f
     };
     for (const Car& c : cars) {
         const float reachX = c.halfWidth + s.halfWidth + kMarginX;
-        const float reachZ = c.halfLength + s.halfLength + kMarginZ;
+        const float reachZ = c.halfLength + s.halfLength + (c.vz > 1 ? kMarginFollow : kMarginZ);
         // Level with it while |gap| < reachZ; the gap changes smoothly, so steps find the span.
         float t0 = 0, g0 = c.z - zAt(0);
         bool open = false;

@@ -22,15 +22,16 @@ Autopilot::Self driver(float x, float speed) {
 constexpr float kHorizon = 5;
 // Reach along the road: both half lengths and the margin kept in front; and the time kept
 // clear before a car arrives.
-constexpr float kReachZ = 2.0f + 2.3f + 1.5f;
-constexpr float kSlack = 0.12f;
+constexpr float kReachZ = 2.0f + 2.3f + 0.2f;
+constexpr float kReachFollow = 2.0f + 2.3f + 1.5f;  // behind a car going its way, which may brake
+constexpr float kSlack = 0.02f;
 
 TEST(AutopilotPlan, TimeToContactInAndOutOfTheLane) {
     struct Case { const char* what; float selfX, speed, toX, atSpeed; Car car; float expected; };
     const Case cases[] = {
         {"oncoming, same lane", 1.1f, 20, 1.1f, 20, {1.1f, 100, -15, 0.9f, 2.3f}, (100 - kReachZ) / 35 - kSlack},
         {"oncoming, next lane", 1.1f, 20, 1.1f, 20, {3.1f, 100, -15, 0.9f, 2.3f}, kHorizon},
-        {"slower car ahead, same lane", -1.1f, 30, -1.1f, 30, {-1.1f, 50, 15, 0.9f, 2.3f}, (50 - kReachZ) / 15 - kSlack},
+        {"slower car ahead, same lane", -1.1f, 30, -1.1f, 30, {-1.1f, 50, 15, 0.9f, 2.3f}, (50 - kReachFollow) / 15 - kSlack},
         {"faster car ahead pulls away", -1.1f, 20, -1.1f, 20, {-1.1f, 30, 25, 0.9f, 2.3f}, kHorizon},
         {"standing car, moving out in time", 1.1f, 20, 3.1f, 20, {1.1f, 60, 0, 0.9f, 2.3f}, kHorizon},
         {"moving across into an oncoming car", 3.1f, 20, -1.1f, 20, {1.1f, 40, -15, 0.9f, 2.3f}, -1},
