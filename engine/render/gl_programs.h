@@ -59,9 +59,9 @@ uniform vec3 uAmbient;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform int uLightCount;
-uniform vec4 uLightPos[8];    // xyz, range
-uniform vec4 uLightColor[8];  // rgb × intensity, cos of the inner cone
-uniform vec4 uLightDir[8];    // travel direction, cos of the outer cone (−2 for point lights)
+uniform vec4 uLightPos[8];    // xyz, 1 / range
+uniform vec4 uLightColor[8];  // rgb × intensity, w: the cone's edge as t = cos × uLightDir.w + w
+uniform vec4 uLightDir[8];    // travel direction; point lights: 0 here and 1 in uLightColor.w
 uniform vec4 uFogColor;       // rgb, w = enabled
 uniform vec2 uFogRange;       // start, end
 out vec4 fragColor;
@@ -77,11 +77,15 @@ void main() {
         vec3 light = uAmbient + uSunColor * max(dot(n, -uSunDir), 0.0);
 #ifdef LOCAL_LIGHTS
         for (int i = 0; i < LOCAL_LIGHTS; ++i) {
+            // One reciprocal square root instead of a length and three divisions: every
+            // pixel of a lit road runs this for each light.
             vec3 d = uLightPos[i].xyz - vWorld;
-            float dist = length(d);
-            vec3 l = d / max(dist, 1e-4);
-            float att = clamp(1.0 - dist / uLightPos[i].w, 0.0, 1.0);
-            float spot = smoothstep(uLightDir[i].w, uLightColor[i].w, dot(-l, uLightDir[i].xyz));
+            float d2 = max(dot(d, d), 1e-8);
+            float inv = inversesqrt(d2);
+            vec3 l = d * inv;
+            float att = clamp(1.0 - d2 * inv * uLightPos[i].w, 0.0, 1.0);
+            float t = clamp(dot(-l, uLightDir[i].xyz) * uLightDir[i].w + uLightColor[i].w, 0.0, 1.0);
+            float spot = t * t * (3.0 - 2.0 * t);   // smoothstep from the outer cone to the inner one
             light += uLightColor[i].rgb * (max(dot(n, l), 0.0) * att * att * spot);
         }
 #endif

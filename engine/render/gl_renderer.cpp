@@ -12,6 +12,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <numeric>
@@ -84,6 +85,7 @@ struct MeshProgram {
     } u{};
     bool tried = false;   // built, or failed once and logged: never compiled twice
     unsigned pass = 0;    // the camera pass whose values its uniforms hold
+    unsigned lights = 0;  // and the set of that pass's local lights its light uniforms hold
 };
 
 // What every mesh program of one camera pass is given.
@@ -93,6 +95,7 @@ struct PassValues {
     float fogColor[4] = {}, fogRange[2] = {};
     int lightCount = 0;
     float lightPos[4 * shaders::kMaxLights] = {}, lightColor[4 * shaders::kMaxLights] = {}, lightDir[4 * shaders::kMaxLights] = {};
+    float lightHalfAngle[shaders::kMaxLights] = {};   // a spot's outer half angle, π for a point light
 };
 
 // A full-screen program built the first time a frame needs it.
@@ -132,7 +135,8 @@ struct GlRenderer::Impl {
     GLsync inFlight = nullptr;   // the last frame's end
 
     // Per-frame scratch, kept to avoid allocations.
-    struct Entry { const GpuMesh* mesh; GLuint texture; unsigned variant; float depth; size_t item; };
+    // lights: bit i, the pass's local light i can reach the mesh.
+    struct Entry { const GpuMesh* mesh; GLuint texture; unsigned variant; unsigned lights; float depth; size_t item; };
     struct Group { size_t start, end; unsigned variant; float depth; };
     std::vector<Entry> opaque, transparent, scratch;
     std::vector<Group> groups;
@@ -150,9 +154,9 @@ struct GlRenderer::Impl {
     void drawBatches(std::vector<Entry>& list, const FrameData& frame, Stats& stats);
     void setLights(const FrameData& frame, const CameraData& cam);
     void sortFrontToBack(std::vector<Entry>& list);
-    bool reachedByLocalLight(const MeshDesc& mesh, const Mat4& model) const;
+    unsigned lightsReaching(const MeshDesc& mesh, const Mat4& model) const;
     MeshProgram* meshProgram(unsigned variant);
-    bool useMeshProgram(unsigned variant);
+    bool useMeshProgram(unsigned variant, unsigned lights);
 };
 
 GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
@@ -218,25 +222,42 @@ MeshProgram* GlRenderer::Impl::meshProgram(unsigned variant) {
     return variant == shaders::kGeneralMeshVariant ? nullptr : meshProgram(shaders::kGeneralMeshVariant);
 }
 
-bool GlRenderer::Impl::useMeshProgram(unsigned variant) {
+bool GlRenderer::Impl::useMeshProgram(unsigned variant, unsigned lights) {
     MeshProgram* p = meshProgram(variant);
     if (!p) return false;
     p->shader.use();
-    if (p->pass == passId) return true;
-    p->pass = passId;
     const MeshProgram::Uniforms& u = p->u;
-    glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(pass.viewProj));
-    glUniform1i(u.tex, 0);
-    glUniform3fv(u.camPos, 1, glm::value_ptr(pass.camPos));
-    glUniform4fv(u.fogColor, 1, pass.fogColor);
-    glUniform2fv(u.fogRange, 1, pass.fogRange);
-    glUniform3fv(u.ambient, 1, glm::value_ptr(pass.ambient));
-    glUniform3fv(u.sunDir, 1, glm::value_ptr(pass.sunDir));
-    glUniform3fv(u.sunColor, 1, glm::value_ptr(pass.sunColor));
-    glUniform1i(u.lightCount, pass.lightCount);
-    glUniform4fv(u.lightPos, shaders::kMaxLights, pass.lightPos);
-    glUniform4fv(u.lightColor, shaders::kMaxLights, pass.lightColor);
-    glUniform4fv(u.lightDir, shaders::kMaxLights, pass.lightDir);
+    if (p->pass != passId) {
+        p->pass = passId;
+        glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(pass.viewProj));
+        glUniform1i(u.tex, 0);
+        glUniform3fv(u.camPos, 1, glm::value_ptr(pass.camPos));
+        glUniform4fv(u.fogColor, 1, pass.fogColor);
+        glUniform2fv(u.fogRange, 1, pass.fogRange);
+        glUniform3fv(u.ambient, 1, glm::value_ptr(pass.ambient));
+        glUniform3fv(u.sunDir, 1, glm::value_ptr(pass.sunDir));
+        glUniform3fv(u.sunColor, 1, glm::value_ptr(pass.sunColor));
+        glUniform1i(u.lightCount, pass.lightCount);
+        p->lights = ~0u;
+    }
+    // The general program takes every light; a variant the ones that reach its meshes, in
+    // the pass's order (a light left out would have added exactly nothing).
+    if (!variants) lights = (1u << pass.lightCount) - 1;
+    if (p->lights != lights) {
+        p->lights = lights;
+        float pos[4 * shaders::kMaxLights] = {}, col[4 * shaders::kMaxLights] = {}, dir[4 * shaders::kMaxLights] = {};
+        int n = 0;
+        for (int i = 0; i < pass.lightCount; ++i) {
+            if (!(lights >> i & 1u)) continue;
+            std::copy_n(pass.lightPos + i * 4, 4, pos + n * 4);
+            std::copy_n(pass.lightColor + i * 4, 4, col + n * 4);
+            std::copy_n(pass.lightDir + i * 4, 4, dir + n * 4);
+            ++n;
+        }
+        glUniform4fv(u.lightPos, shaders::kMaxLights, pos);
+        glUniform4fv(u.lightColor, shaders::kMaxLights, col);
+        glUniform4fv(u.lightDir, shaders::kMaxLights, dir);
+    }
     return true;
 }
 
@@ -274,19 +295,23 @@ void GlRenderer::Impl::setLights(const FrameData& frame, const CameraData& cam) 
     for (int i = 0; i < localCount; ++i) {
         const LightData& l = *locals[i];
         pos[i * 4 + 0] = l.position.x; pos[i * 4 + 1] = l.position.y; pos[i * 4 + 2] = l.position.z;
-        pos[i * 4 + 3] = std::max(l.range, 1e-3f);
+        pos[i * 4 + 3] = 1.0f / std::max(l.range, 1e-3f);
         Vec3 c = rgb(l.color) * l.intensity;
         col[i * 4 + 0] = c.r; col[i * 4 + 1] = c.g; col[i * 4 + 2] = c.b;
         float dl = glm::length(l.direction);
         Vec3 d = dl > 1e-6f ? l.direction / dl : Vec3(0, 0, 1);
         dir[i * 4 + 0] = d.x; dir[i * 4 + 1] = d.y; dir[i * 4 + 2] = d.z;
         if (l.kind == LightKind::Spot) {
+            // Full from the inner cone, a soft edge over the outer quarter, none outside.
             float half = std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f * math::kDeg2Rad;
-            dir[i * 4 + 3] = std::cos(half);
-            col[i * 4 + 3] = std::cos(half * 0.75f);  // soft edge over the outer quarter
+            const float outer = std::cos(half), inner = std::cos(half * 0.75f);
+            dir[i * 4 + 3] = 1.0f / (inner - outer);
+            col[i * 4 + 3] = -outer / (inner - outer);
+            pass.lightHalfAngle[i] = half;
         } else {
-            dir[i * 4 + 3] = -2;  // every direction is inside a point light's "cone"
-            col[i * 4 + 3] = -1;
+            dir[i * 4 + 3] = 0;   // every direction is inside a point light's "cone"
+            col[i * 4 + 3] = 1;
+            pass.lightHalfAngle[i] = math::kPi;
         }
     }
     pass.ambient = rgb(frame.ambientColor) * frame.ambientIntensity;
@@ -320,17 +345,18 @@ void GlRenderer::Impl::drawBatches(std::vector<Entry>& list, const FrameData& fr
 
     const GLsizei stride = sizeof(Instance);
     GLuint boundTexture = 0;
-    unsigned boundVariant = ~0u;
+    unsigned boundVariant = ~0u, boundLights = ~0u;
     bool programReady = false;
     for (size_t start = 0; start < list.size();) {
         const Entry& first = list[start];
         size_t end = start + 1;
         while (end < list.size() && list[end].mesh == first.mesh && list[end].texture == first.texture &&
-               list[end].variant == first.variant)
+               list[end].variant == first.variant && list[end].lights == first.lights)
             ++end;
-        if (first.variant != boundVariant) {
+        if (first.variant != boundVariant || first.lights != boundLights) {
             boundVariant = first.variant;
-            programReady = useMeshProgram(first.variant);
+            boundLights = first.lights;
+            programReady = useMeshProgram(first.variant, first.lights);
         }
         const GpuMesh& gm = *first.mesh;
         if (gm.vertexCount > 0 && programReady) {
@@ -364,6 +390,7 @@ void GlRenderer::Impl::drawBatches(std::vector<Entry>& list, const FrameData& fr
 void GlRenderer::Impl::sortFrontToBack(std::vector<Entry>& list) {
     std::sort(list.begin(), list.end(), [](const Entry& a, const Entry& b) {
         if (a.variant != b.variant) return a.variant < b.variant;
+        if (a.lights != b.lights) return a.lights < b.lights;
         if (a.mesh != b.mesh) return a.mesh < b.mesh;
         if (a.texture != b.texture) return a.texture < b.texture;
         return a.depth != b.depth ? a.depth < b.depth : a.item < b.item;
@@ -372,7 +399,7 @@ void GlRenderer::Impl::sortFrontToBack(std::vector<Entry>& list) {
     for (size_t start = 0; start < list.size();) {
         size_t end = start + 1;
         while (end < list.size() && list[end].mesh == list[start].mesh && list[end].texture == list[start].texture &&
-               list[end].variant == list[start].variant)
+               list[end].variant == list[start].variant && list[end].lights == list[start].lights)
             ++end;
         groups.push_back({start, end, list[start].variant, list[start].depth});
         start = end;
@@ -386,22 +413,34 @@ void GlRenderer::Impl::sortFrontToBack(std::vector<Entry>& list) {
     list.swap(scratch);
 }
 
-// Whether any point or spot light of the pass can reach the mesh. One that cannot adds exactly
-// nothing (its fall-off is zero from its range on), so such a mesh takes the variant without the
-// loop and draws the same picture.
-bool GlRenderer::Impl::reachedByLocalLight(const MeshDesc& mesh, const Mat4& model) const {
-    if (pass.lightCount == 0) return false;
+// The point and spot lights of the pass that can reach the mesh: within range of its bounding
+// sphere and, for a spot, with the sphere not wholly outside the cone. One that cannot adds
+// exactly nothing (its fall-off is zero from its range on, its cone factor zero outside the
+// cone), so the mesh's variant leaves it out and draws the same picture. The margins take up
+// the rounding of the positions the fragments are shaded at.
+unsigned GlRenderer::Impl::lightsReaching(const MeshDesc& mesh, const Mat4& model) const {
+    if (pass.lightCount == 0) return 0;
     Vec3 lo, hi;
     mesh.bounds(lo, hi);
     const Vec3 half = (hi - lo) * 0.5f;
     const Vec3 centre = Vec3(model * Vec4((lo + hi) * 0.5f, 1));
-    const float radius = std::abs(half.x) * glm::length(Vec3(model[0])) + std::abs(half.y) * glm::length(Vec3(model[1])) +
-                         std::abs(half.z) * glm::length(Vec3(model[2]));
+    const float radius = (std::abs(half.x) * glm::length(Vec3(model[0])) + std::abs(half.y) * glm::length(Vec3(model[1])) +
+                          std::abs(half.z) * glm::length(Vec3(model[2]))) * 1.01f + 0.01f;
+    unsigned reached = 0;
     for (int i = 0; i < pass.lightCount; ++i) {
         const Vec3 at(pass.lightPos[i * 4], pass.lightPos[i * 4 + 1], pass.lightPos[i * 4 + 2]);
-        if (glm::length(at - centre) < pass.lightPos[i * 4 + 3] + radius) return true;
+        const Vec3 toCentre = centre - at;
+        const float dist = glm::length(toCentre);
+        if (dist * pass.lightPos[i * 4 + 3] >= 1.0f + radius * pass.lightPos[i * 4 + 3]) continue;   // w = 1 / range
+        const float cone = pass.lightHalfAngle[i];
+        if (cone < math::kPi && dist > radius) {
+            const Vec3 axis(pass.lightDir[i * 4], pass.lightDir[i * 4 + 1], pass.lightDir[i * 4 + 2]);
+            const float off = std::acos(std::clamp(glm::dot(toCentre, axis) / dist, -1.0f, 1.0f));
+            if (off - std::asin(radius / dist) >= cone + 0.01f) continue;
+        }
+        reached |= 1u << i;
     }
-    return false;
+    return reached;
 }
 
 void GlRenderer::Impl::drawCamera(const FrameData& frame, const CameraData& cam, bool first, int w, int h, Stats& stats) {
@@ -440,11 +479,11 @@ void GlRenderer::Impl::drawCamera(const FrameData& frame, const CameraData& cam,
         if (!it.mesh) continue;
         const GpuMesh* gm = &meshes.get(*it.mesh, it.material.smooth, instanceBuffer);
         GLuint tex = textures.get(it.material.texture);
-        const int lights = reachedByLocalLight(*it.mesh, it.model) ? pass.lightCount : 0;
-        const unsigned variant = shaders::meshVariant(lights, tex != textures.white(), fog.enabled);
+        const unsigned lights = lightsReaching(*it.mesh, it.model);
+        const unsigned variant = shaders::meshVariant(std::popcount(lights), tex != textures.white(), fog.enabled);
         const Vec3 centre = Vec3(it.model * Vec4(it.mesh->offset, 1));
         const float depth = glm::dot(centre - cam.position, fwd);
-        (it.material.transparent ? transparent : opaque).push_back({gm, tex, variant, depth, i});
+        (it.material.transparent ? transparent : opaque).push_back({gm, tex, variant, lights, depth, i});
     }
     sortFrontToBack(opaque);
     std::stable_sort(transparent.begin(), transparent.end(), [](const Entry& a, const Entry& b) { return a.depth > b.depth; });

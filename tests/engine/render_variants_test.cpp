@@ -89,6 +89,8 @@ TEST(ShaderVariants, EachDrawsThePictureOfTheGeneralProgram) {
     ASSERT_TRUE(general.init());
     general.setShaderVariants(false);
 
+    MeshDesc plateShape;
+    plateShape.size = {4, 0.1f, 4};
     using namespace render::shaders;
     struct Case { const char* what; bool localLights, fog; };
     for (const Case& c : {Case{"local lights and fog", true, true}, Case{"local lights, no fog", true, false},
@@ -97,18 +99,35 @@ TEST(ShaderVariants, EachDrawsThePictureOfTheGeneralProgram) {
         FrameData f = scene;
         if (!c.localLights) f.lights.resize(1);   // the sun comes first
         f.fog.enabled = c.fog;
+        // A wide plate beside the spot's footprint: its centre is well outside the cone, one
+        // edge inside it. Its bounds, not its centre, decide whether the spot can reach it.
+        DrawItem plate;
+        plate.mesh = &plateShape;
+        plate.model = glm::translate(Mat4(1), Vec3(6.5f, 0.05f, 0.2f));
+        plate.material.color = {0.25f, 0.25f, 0.3f, 1};   // dark: the spot's light shows on it
+        f.items.push_back(plate);
         const Drawn fast = draw(variants, f), reference = draw(general, f);
         EXPECT_EQ(differing(fast, reference, 2), 0);
         const std::uint64_t one = 1;
         EXPECT_EQ(reference.stats.meshPrograms, one << kGeneralMeshVariant);
-        // The variants drawn are the ones the frame asks for, textured and plain both; with
-        // local lights, the meshes out of their reach (the far towers) go without the loop.
+        // The variants drawn are the ones the frame asks for, textured and plain both. A mesh
+        // takes the lights that reach it: none for the far towers, one of the two for what
+        // only the lamp's range or only the spot's cone takes in.
         const int lights = c.localLights ? int(scene.lights.size()) - 1 : 0;
-        const std::uint64_t lit = (one << meshVariant(lights, false, c.fog)) | (one << meshVariant(lights, true, c.fog));
-        const std::uint64_t unlit = (one << meshVariant(0, false, c.fog)) | (one << meshVariant(0, true, c.fog));
-        EXPECT_EQ(fast.stats.meshPrograms & lit, lit);
-        EXPECT_EQ(fast.stats.meshPrograms & ~(lit | unlit), 0u);
-        if (c.localLights) EXPECT_NE(fast.stats.meshPrograms & (one << meshVariant(0, false, c.fog)), 0u);
+        std::uint64_t allowed = 0, partial = 0, textured = 0;
+        for (int k = 0; k <= lights; ++k)
+            for (bool tex : {false, true}) {
+                allowed |= one << meshVariant(k, tex, c.fog);
+                if (k > 0 && k < lights) partial |= one << meshVariant(k, tex, c.fog);
+                if (tex) textured |= one << meshVariant(k, tex, c.fog);
+            }
+        EXPECT_EQ(fast.stats.meshPrograms & ~allowed, 0u);
+        EXPECT_NE(fast.stats.meshPrograms & textured, 0u);
+        EXPECT_NE(fast.stats.meshPrograms & ~textured, 0u);
+        if (c.localLights) {
+            EXPECT_NE(fast.stats.meshPrograms & (one << meshVariant(0, false, c.fog)), 0u);
+            EXPECT_NE(fast.stats.meshPrograms & partial, 0u);
+        }
         EXPECT_EQ(fast.stats.instances, reference.stats.instances);
         // Some pixels tell the cases apart: the comparison is not of two empty pictures.
         EXPECT_GT(std::count(fast.rgba.begin(), fast.rgba.end(), 0), 0);
