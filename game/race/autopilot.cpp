@@ -20,7 +20,7 @@ constexpr float kHorizon = 6.0f;       // seconds of the road worth thinking thr
 // The slowest traffic comes towards the car at about this: a way is clear once every car in
 // sight could have reached it, which at a crawl takes longer than at speed.
 constexpr float kSlowestOncoming = 8.0f;
-constexpr float kLongestThought = 12.0f;
+constexpr float kLongestThought = 12.0f;  // ... but no further ahead than this, however slow
 constexpr float kStep = 0.1f;          // seconds per step of that thought
 // The car answers the keys within a frame, so little room is needed round another car; more
 // closes the gaps between oncoming cars that a player takes.
