@@ -74,6 +74,7 @@ TEST_F(JourneyTest, FirstTenMinutesFromAFreshDataFolder) {
         return digits.empty() ? -1 : std::stoi(digits);
     };
     auto wallet = [] { return engine::Prefs::getInt(prefkeys::PlayerMoney); };
+    const char* moneyLabel = "GarageCanvas/GarageGui/UpPanel/MoneyBox/Money";
     int walletBefore = 0;
 
     // What the game must have shown and left on disk once a chapter is over.
@@ -100,10 +101,12 @@ TEST_F(JourneyTest, FirstTenMinutesFromAFreshDataFolder) {
         {"shop", [&] {
              walletBefore = wallet();
              EXPECT_GE(walletBefore, 15000) << "the videos paid for a car";
+             EXPECT_EQ(shown(moneyLabel), walletBefore) << "the garage shows the wallet";
          }},
         {"purchase", [&] {
              EXPECT_EQ(wallet(), walletBefore - 15000);
              walletBefore = wallet();
+             EXPECT_EQ(shown(moneyLabel), walletBefore);
          }},
         {"tuning", [&] {
              UpgradesXml records;
@@ -113,6 +116,7 @@ TEST_F(JourneyTest, FirstTenMinutesFromAFreshDataFolder) {
              EXPECT_EQ(records.LoadColor(2), 1);
              EXPECT_LT(wallet(), walletBefore - 750);
              walletBefore = wallet();
+             EXPECT_EQ(shown(moneyLabel), walletBefore);
          }},
         {"back at the menu", [&] {
              EXPECT_EQ(wallet(), walletBefore) << "a run left through the pause panel pays nothing";
