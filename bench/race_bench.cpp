@@ -228,27 +228,32 @@ void BM_RaceVsFloor(benchmark::State& state) {
     const bool gles = std::string(reinterpret_cast<const char*>(glGetString(GL_VERSION))).find("OpenGL ES") == 0;
     if (!floor.init(cubes, gles)) { state.SkipWithError("the floor's shaders did not build"); return; }
     SDL_Window* window = SDL_GL_GetCurrentWindow();
-    std::vector<double> raceTimes, floorTimes, raceCpu, floorCpu;
+    std::vector<double> raceTimes, floorTimes, raceCpu, floorCpu, raceMain, floorMain;
     using Clock = std::chrono::steady_clock;
-    auto cpuNow = [] {
+    auto clockNow = [](clockid_t clock) {
         timespec ts{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+        clock_gettime(clock, &ts);
         return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
     };
+    auto cpuNow = [&] { return clockNow(CLOCK_PROCESS_CPUTIME_ID); };
+    auto mainNow = [&] { return clockNow(CLOCK_THREAD_CPUTIME_ID); };
     for (auto _ : state) {
         auto t0 = Clock::now();
-        double c0 = cpuNow();
+        double c0 = cpuNow(), m0 = mainNow();
         race.frame();
         glFinish();
         const double r = std::chrono::duration<double>(Clock::now() - t0).count();
         raceCpu.push_back(cpuNow() - c0);
+        raceMain.push_back(mainNow() - m0);
         t0 = Clock::now();
         c0 = cpuNow();
+        m0 = mainNow();
         floor.frame(platform->width(), platform->height());
         SDL_GL_SwapWindow(window);
         glFinish();
         floorTimes.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
         floorCpu.push_back(cpuNow() - c0);
+        floorMain.push_back(mainNow() - m0);
         raceTimes.push_back(r);
         state.SetIterationTime(r);
     }
@@ -259,6 +264,10 @@ void BM_RaceVsFloor(benchmark::State& state) {
     state.counters["raceCpuMs"] = median(raceCpu) * 1000;
     state.counters["floorCpuMs"] = median(floorCpu) * 1000;
     state.counters["cpuRatio"] = median(floorCpu) / std::max(median(raceCpu), 1e-9);
+    // The drawing thread's own share (the game's turn, building and handing over the frame,
+    // the driver's vertex work and binning), which the rasteriser's threads wait behind.
+    state.counters["raceMainMs"] = median(raceMain) * 1000;
+    state.counters["floorMainMs"] = median(floorMain) * 1000;
     state.counters["cubes"] = cubes;
     state.SetLabel(modeLabel(state.range(0)));
 }
