@@ -64,7 +64,9 @@ uniform vec4 uLightColor[8];  // rgb × intensity, w: the cone's edge as t = cos
 uniform vec4 uLightDir[8];    // travel direction; point lights: 0 here and 1 in uLightColor.w
 uniform vec4 uFogColor;       // rgb, w = enabled
 uniform vec2 uFogRange;       // start, end
+uniform int uGrey;            // 1: the grey tone, drawn straight away
 out vec4 fragColor;
+const vec3 kLuminance = vec3(0.299, 0.587, 0.114);
 void main() {
 #ifdef TEXTURED
     vec4 base = texture(uTex, vUv) * vColor;
@@ -99,6 +101,7 @@ void main() {
         rgb = mix(uFogColor.rgb, rgb, f);
     }
 #endif
+    if (uGrey != 0) rgb = vec3(dot(clamp(rgb, 0.0, 1.0), kLuminance));   // as the target would have kept it
     fragColor = vec4(rgb, base.a);
 }
 )";
@@ -131,6 +134,7 @@ uniform vec3 uHorizon;
 uniform vec3 uGround;
 uniform float uStars;
 uniform vec4 uFogColor;
+uniform int uGrey;
 out vec4 fragColor;
 float hash(vec3 p) {
     p = fract(p * 0.3183099 + vec3(0.71, 0.113, 0.419));
@@ -153,11 +157,15 @@ void main() {
         }
     }
     if (uFogColor.w > 0.5) c = mix(c, uFogColor.rgb, 1.0 - smoothstep(0.0, 0.18, abs(e)));
+    if (uGrey != 0) c = vec3(dot(clamp(c, 0.0, 1.0), vec3(0.299, 0.587, 0.114)));
     fragColor = vec4(c, 1.0);
 }
 )";
 
-// Grey tone: every channel the same luminance, so R = G = B exactly.
+// Grey tone: every channel the same luminance, so R = G = B exactly. The mesh and sky programs
+// give the same tone themselves (uGrey), sparing this pass and its target; the general path
+// keeps the pass as the reference they are held to. Luminance is linear, so blending grey
+// colours gives the grey of the blend.
 inline constexpr const char* kGreyFragment = R"(
 in vec2 vNdc;
 uniform sampler2D uTex;

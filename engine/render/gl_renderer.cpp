@@ -81,7 +81,7 @@ size_t opaqueBackdrop(const std::vector<UiItem>& items, int width, int height) {
 struct MeshProgram {
     GlShader shader;
     struct Uniforms {
-        GLint viewProj, tex, camPos, ambient, sunDir, sunColor, lightCount, lightPos, lightColor, lightDir, fogColor, fogRange;
+        GLint viewProj, tex, camPos, ambient, sunDir, sunColor, lightCount, lightPos, lightColor, lightDir, fogColor, fogRange, grey;
     } u{};
     bool tried = false;   // built, or failed once and logged: never compiled twice
     unsigned pass = 0;    // the camera pass whose values its uniforms hold
@@ -94,6 +94,7 @@ struct PassValues {
     Vec3 camPos{0}, ambient{0}, sunDir{0, -1, 0}, sunColor{0};
     float fogColor[4] = {}, fogRange[2] = {};
     int lightCount = 0;
+    bool grey = false;   // the grey tone in the programs themselves
     float lightPos[4 * shaders::kMaxLights] = {}, lightColor[4 * shaders::kMaxLights] = {}, lightDir[4 * shaders::kMaxLights] = {};
     float lightHalfAngle[shaders::kMaxLights] = {};   // a spot's outer half angle, π for a point light
 };
@@ -214,7 +215,8 @@ MeshProgram* GlRenderer::Impl::meshProgram(unsigned variant) {
             const GLuint id = p.shader.program();
             auto at = [&](const char* n) { return glGetUniformLocation(id, n); };
             p.u = {at("uViewProj"), at("uTex"), at("uCamPos"), at("uAmbient"), at("uSunDir"), at("uSunColor"),
-                   at("uLightCount"), at("uLightPos"), at("uLightColor"), at("uLightDir"), at("uFogColor"), at("uFogRange")};
+                   at("uLightCount"), at("uLightPos"), at("uLightColor"), at("uLightDir"), at("uFogColor"), at("uFogRange"),
+                   at("uGrey")};
         }
     }
     if (p.shader.valid()) return &p;
@@ -238,6 +240,7 @@ bool GlRenderer::Impl::useMeshProgram(unsigned variant, unsigned lights) {
         glUniform3fv(u.sunDir, 1, glm::value_ptr(pass.sunDir));
         glUniform3fv(u.sunColor, 1, glm::value_ptr(pass.sunColor));
         glUniform1i(u.lightCount, pass.lightCount);
+        glUniform1i(u.grey, pass.grey ? 1 : 0);
         p->lights = ~0u;
     }
     // The general program takes every light; a variant the ones that reach its meshes, in
@@ -513,6 +516,7 @@ void GlRenderer::Impl::drawCamera(const FrameData& frame, const CameraData& cam,
         glUniform3fv(sky.uniform("uGround"), 1, glm::value_ptr(rgb(frame.sky.ground)));
         glUniform1f(sky.uniform("uStars"), frame.sky.stars);
         glUniform4f(sky.uniform("uFogColor"), fog.color.r, fog.color.g, fog.color.b, fog.enabled ? 1.0f : 0.0f);
+        glUniform1i(sky.uniform("uGrey"), pass.grey ? 1 : 0);
         glBindVertexArray(emptyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glBindVertexArray(0);
@@ -542,7 +546,10 @@ void GlRenderer::render(const FrameData& frame, int width, int height) {
     // their programs built on a first frame such as the logo's).
     const size_t backdrop = opaqueBackdrop(frame.ui, width, height);
     const bool hidden = backdrop < frame.ui.size();
-    bool greyscale = !hidden && std::any_of(frame.cameras.begin(), frame.cameras.end(), [](const CameraData& c) { return c.greyscale; });
+    const bool grey = !hidden && std::any_of(frame.cameras.begin(), frame.cameras.end(), [](const CameraData& c) { return c.greyscale; });
+    // The variants draw the grey tone themselves; the general path through its own pass.
+    const bool greyscale = grey && !m.variants;
+    m.pass.grey = grey && m.variants;
 
     // Where the picture is drawn: the window itself or, without a depth buffer there, our own
     // target, copied to the window at the end. The grey tone reads the scene from a target

@@ -92,13 +92,17 @@ TEST(ShaderVariants, EachDrawsThePictureOfTheGeneralProgram) {
     MeshDesc plateShape;
     plateShape.size = {4, 0.1f, 4};
     using namespace render::shaders;
-    struct Case { const char* what; bool localLights, fog; };
-    for (const Case& c : {Case{"local lights and fog", true, true}, Case{"local lights, no fog", true, false},
-                          Case{"sun only, fog", false, true}, Case{"sun only, no fog", false, false}}) {
+    // The grey tone: drawn by the programs themselves against the general path's pass over a
+    // target (rounded once instead of twice, hence the tolerance).
+    struct Case { const char* what; bool localLights, fog, grey; };
+    for (const Case& c : {Case{"local lights and fog", true, true, false}, Case{"local lights, no fog", true, false, false},
+                          Case{"sun only, fog", false, true, false}, Case{"sun only, no fog", false, false, false},
+                          Case{"local lights and fog, grey tone", true, true, true}, Case{"sun only, grey tone", false, false, true}}) {
         SCOPED_TRACE(c.what);
         FrameData f = scene;
         if (!c.localLights) f.lights.resize(1);   // the sun comes first
         f.fog.enabled = c.fog;
+        for (CameraData& cam : f.cameras) cam.greyscale = c.grey;
         // A wide plate beside the spot's footprint: its centre is well outside the cone, one
         // edge inside it. Its bounds, not its centre, decide whether the spot can reach it.
         DrawItem plate;
@@ -129,8 +133,10 @@ TEST(ShaderVariants, EachDrawsThePictureOfTheGeneralProgram) {
             EXPECT_NE(fast.stats.meshPrograms & partial, 0u);
         }
         EXPECT_EQ(fast.stats.instances, reference.stats.instances);
-        // Some pixels tell the cases apart: the comparison is not of two empty pictures.
-        EXPECT_GT(std::count(fast.rgba.begin(), fast.rgba.end(), 0), 0);
+        // The comparison is not of two flat pictures: many tones in the red channel alone.
+        std::vector<bool> tones(256);
+        for (size_t i = 0; i < fast.rgba.size(); i += 4) tones[fast.rgba[i]] = true;
+        EXPECT_GT(std::count(tones.begin(), tones.end(), true), 40);
     }
 }
 
