@@ -72,15 +72,27 @@ int differing(const Drawn& a, const Drawn& b, int tolerance) {
     return n;
 }
 
-TEST(ShaderVariants, EachDrawsThePictureOfTheGeneralProgram) {
-    std::unique_ptr<Platform> sdl = test_support::makeOffscreenPlatform(kW, kH);
-    if (!sdl) GTEST_SKIP() << "no OpenGL context offscreen on this machine";
-    CapturingPlatform platform(std::move(sdl));
-    World world;
-    world.setPlatform(&platform);
-    ASSERT_TRUE(world.loadSceneNow("render_fixture"));
-    world.frame(1.0f / 60);
-    const FrameData scene = platform.last;
+// The fixture scene's first frame, as the world hands it to the platform; the window's context
+// stays current for the renderers a test makes.
+class ShaderVariants : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::unique_ptr<Platform> sdl = test_support::makeOffscreenPlatform(kW, kH);
+        if (!sdl) GTEST_SKIP() << "no OpenGL context offscreen on this machine";
+        platform_ = std::make_unique<CapturingPlatform>(std::move(sdl));
+        world_.setPlatform(platform_.get());
+        ASSERT_TRUE(world_.loadSceneNow("render_fixture"));
+        world_.frame(1.0f / 60);
+        scene = platform_->last;
+    }
+    FrameData scene;
+
+private:
+    std::unique_ptr<CapturingPlatform> platform_;   // outlives the world, which draws through it
+    World world_;
+};
+
+TEST_F(ShaderVariants, EachDrawsThePictureOfTheGeneralProgram) {
     ASSERT_GT(scene.items.size(), 8u);
     ASSERT_GT(scene.lights.size(), 1u) << "the fixture has a sun and local lights";
 
@@ -143,15 +155,8 @@ TEST(ShaderVariants, EachDrawsThePictureOfTheGeneralProgram) {
 // The UI's cheaper ways against the general one (every quad through its texture's own sampler,
 // plain colours through white), over the fixture's frame: half-transparent plain layers, sprites
 // drawn larger than, at and smaller than their own size, and text between them.
-TEST(ShaderVariants, UiQuadsDrawThePictureOfTheGeneralProgram) {
-    std::unique_ptr<Platform> sdl = test_support::makeOffscreenPlatform(kW, kH);
-    if (!sdl) GTEST_SKIP() << "no OpenGL context offscreen on this machine";
-    CapturingPlatform platform(std::move(sdl));
-    World world;
-    world.setPlatform(&platform);
-    ASSERT_TRUE(world.loadSceneNow("render_fixture"));
-    world.frame(1.0f / 60);
-    FrameData f = platform.last;
+TEST_F(ShaderVariants, UiQuadsDrawThePictureOfTheGeneralProgram) {
+    FrameData f = scene;
 
     auto image = [&](UiRect r, const char* sprite, Color c) {
         UiItem it;
@@ -196,15 +201,7 @@ TEST(ShaderVariants, UiQuadsDrawThePictureOfTheGeneralProgram) {
 // A UI item that paints the whole window in an opaque plain colour hides everything before it:
 // the cameras are not drawn then, and the picture is that of the UI alone. Anything less than
 // that (a translucent backdrop, one a pixel short, a sprite) leaves the scene drawn.
-TEST(ShaderVariants, AnOpaqueBackdropHidesTheSceneAndOnlyThen) {
-    std::unique_ptr<Platform> sdl = test_support::makeOffscreenPlatform(kW, kH);
-    if (!sdl) GTEST_SKIP() << "no OpenGL context offscreen on this machine";
-    CapturingPlatform platform(std::move(sdl));
-    World world;
-    world.setPlatform(&platform);
-    ASSERT_TRUE(world.loadSceneNow("render_fixture"));
-    world.frame(1.0f / 60);
-    const FrameData scene = platform.last;
+TEST_F(ShaderVariants, AnOpaqueBackdropHidesTheSceneAndOnlyThen) {
     render::GlRenderer r;
     ASSERT_TRUE(r.init());
 
