@@ -156,7 +156,8 @@ std::optional<UpgradeState> UpgradesXml::Parse(std::string_view text, std::strin
             record_xml::LogRecord("Upgrades", index, "car_index is out of range; record left out");
             continue;
         }
-        UpgradeItem item{car.value_or(0)};
+        UpgradeItem item;
+        item.CarIndex = car.value_or(0);
         bool usable = car.has_value();
         auto number = [&](const char* name, int max, int& out) {
             std::optional<int> value = record_xml::IntAttribute(node, name);

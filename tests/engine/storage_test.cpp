@@ -247,7 +247,9 @@ TEST_F(PrefsTest, UnusableFileIsMovedAsideAndReplaced) {
         EXPECT_TRUE(capture.contains("PREFS: store " + db + " is damaged"));
         EXPECT_TRUE(capture.contains("moved it to " + dest));
         EXPECT_TRUE(test_support::readBytes(dest) == c.content) << "content changed";
-        if (!c.earlierCopy.empty()) EXPECT_EQ(test_support::readBytes(db + ".damaged"), c.earlierCopy);
+        if (!c.earlierCopy.empty()) {
+            EXPECT_EQ(test_support::readBytes(db + ".damaged"), c.earlierCopy);
+        }
 
         // The fresh store is a real file again: a value survives a reopen.
         Prefs::setInt("Learned", 1);

@@ -207,7 +207,9 @@ TEST_F(GarageTest, PlayGoesOnAfterATenthOfASecondAndKeepsTheSelectionOnALockedCa
         frames(5);
         EXPECT_EQ(world_->activeSceneName(), c.scene);
         EXPECT_EQ(engine::Prefs::hasKey(prefkeys::GameMode), !c.learned);
-        if (!c.learned) EXPECT_EQ(engine::Prefs::getInt(prefkeys::GameMode), 0);
+        if (!c.learned) {
+            EXPECT_EQ(engine::Prefs::getInt(prefkeys::GameMode), 0);
+        }
     }
 }
 

@@ -86,7 +86,9 @@ TEST_F(StreetLamps, EveryPostShowsItsPoolAndLitHeadAtNightOnly) {
             EXPECT_LT(std::fabs(pool->position().x), 6.0f);
             const engine::MaterialData& glass = head->gameObject().getComponent<engine::MeshRenderer>()->currentMaterial();
             EXPECT_EQ(glass.unlit, night) << "a street lamp is off by day";
-            if (night) EXPECT_EQ(glass.color, nightLamp->color);
+            if (night) {
+                EXPECT_EQ(glass.color, nightLamp->color);
+            }
         }
     }
 }
@@ -151,7 +153,9 @@ TEST_F(StreetLamps, OnlyLampsWindowsAndSignalsShineAtNight) {
                                n.rfind("StartLight", 0) == 0;
             EXPECT_TRUE(gives) << n << " shines at night";
         }
-        if (std::string(name).rfind("City/", 0) == 0) EXPECT_GT(shining, 0) << "lamps and windows light the city";
+        if (std::string(name).rfind("City/", 0) == 0) {
+            EXPECT_GT(shining, 0) << "lamps and windows light the city";
+        }
         world().destroy(block);
     }
 }

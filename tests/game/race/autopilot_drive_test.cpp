@@ -97,7 +97,8 @@ TEST_P(AutopilotDrive, EveryCarDrivesThroughTraffic) {
         world.loadSceneNow("fixture");  // leaving the race ends its sequences and objects cleanly
     }
     EXPECT_EQ(cars, 12);
-    EXPECT_GE(keptClear, cars - 1) << "cars that kept clear of the traffic, of " << cars;
+    // With all traffic driving its way there is nothing it cannot keep clear of.
+    EXPECT_GE(keptClear, direction == 0 ? cars : cars - 1) << "cars that kept clear of the traffic, of " << cars;
 }
 
 INSTANTIATE_TEST_SUITE_P(Race, AutopilotDrive, ::testing::Range(0, 4));

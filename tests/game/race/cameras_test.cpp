@@ -67,7 +67,9 @@ TEST_F(CamerasTest, TheCameraButtonCyclesStoresTheNumberAndCameraZeroReturnsToIt
         EXPECT_EQ(enabledCamera(), want);
         EXPECT_EQ(engine::Prefs::getInt(prefkeys::CamIndex, -1), want);
         EXPECT_EQ(car->getComponent<PlayerCar>()->usedCamera, want);
-        if (want == 1) EXPECT_NEAR(glm::length(rig.position() - world_->findWithTag("DriverPos")->transform().position()), 0.005f, 1e-3f);
+        if (want == 1) {
+            EXPECT_NEAR(glm::length(rig.position() - world_->findWithTag("DriverPos")->transform().position()), 0.005f, 1e-3f);
+        }
     }
     ctrl.OnBtnCamera();  // 2
     frames(30);

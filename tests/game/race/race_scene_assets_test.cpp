@@ -117,7 +117,9 @@ TEST_F(RaceSceneLoad, TheHudShowsWhatThePlayerHasAndThePanelsDrawOverTheModesGau
         auto* gui = world.findWithTag("MAIN")->getComponent<GUIController>();
         ASSERT_TRUE(gui->lives && gui->livesCount && gui->tiltHint);
         EXPECT_EQ(gui->lives->activeInHierarchy(), c.lives);
-        if (c.lives) EXPECT_EQ(gui->livesCount->text, "2");
+        if (c.lives) {
+            EXPECT_EQ(gui->livesCount->text, "2");
+        }
         EXPECT_FALSE(gui->tiltHint->activeInHierarchy()) << "tilt is emulated from the keys: no hint";
         world.input().hasAccelerometer = true;
         world.frame(1.0f / 60);
@@ -132,7 +134,9 @@ TEST_F(RaceSceneLoad, TheHudShowsWhatThePlayerHasAndThePanelsDrawOverTheModesGau
             ++others;
             EXPECT_LT(canvas->sortOrder, hud->sortOrder) << object->path() << " would draw over the pause and run-over panels";
         }
-        if (c.mode == 4) EXPECT_GE(others, 1) << "the fuel gauge has a canvas of its own";
+        if (c.mode == 4) {
+            EXPECT_GE(others, 1) << "the fuel gauge has a canvas of its own";
+        }
     }
 }
 
