@@ -552,8 +552,8 @@ void GlRenderer::render(const FrameData& frame, int width, int height) {
     m.pass.grey = grey && m.variants;
 
     // Where the picture is drawn: the window itself or, without a depth buffer there, our own
-    // target, copied to the window at the end. The grey tone reads the scene from a target
-    // of its own.
+    // target, copied to the window at the end. The general path's grey-tone pass reads the
+    // scene from a target of its own.
     if (!m.direct) m.final.ensure(width, height);
     const GLuint out = m.direct ? 0 : m.final.fbo;
     if (greyscale) m.scene.ensure(width, height);

@@ -3,7 +3,7 @@
 // program variant they need, shape and texture, and drawn instanced, nearest groups and
 // nearest instances first so that the depth test spares the fragments behind them. The
 // picture is drawn into the window when its framebuffer has a depth buffer (into a target of
-// ours otherwise, copied to the window); the grey-tone pass reads the scene from a target.
+// ours otherwise, copied to the window); the programs draw the grey tone themselves.
 #include "engine/render/frame.h"
 
 #include <cstdint>

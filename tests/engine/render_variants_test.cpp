@@ -1,8 +1,9 @@
-// The mesh program variants (a fixed number of local lights, no texture, no fog) against the general
-// program on the fixture scene assets/scenes/render_fixture.json: the same frame drawn by a
-// renderer with variants and by one with the general program only must give the same
-// picture, in every combination of lights and fog the race has. Front-to-back order and
-// batching change only what the depth test rejects, so they are covered too.
+// The mesh program variants (the local lights that reach a mesh, no texture, no fog, the grey
+// tone drawn by the programs) and the UI's cheaper ways against the general path on the fixture
+// scene assets/scenes/render_fixture.json: the same frame drawn by a renderer with variants and
+// by one with the general program only must give the same picture, in every combination of
+// lights, fog and grey tone the race has. Front-to-back order and batching change only what
+// the depth test rejects, so they are covered too.
 #include "engine/platform/platform.h"
 #include "engine/render/gl_programs.h"
 #include "engine/render/gl_renderer.h"
