@@ -271,12 +271,13 @@ void BM_RaceVsFloor(benchmark::State& state) {
     state.counters["cubes"] = cubes;
     state.SetLabel(modeLabel(state.range(0)));
 }
+// The modes whose pictures differ in cost, each with a car it is played with: day, rain, night,
+// the tank, retro.
+void EveryDrawnMode(benchmark::internal::Benchmark* b) {
+    b->Args({1, 0})->Args({2, 0})->Args({3, 0})->Args({5, 10})->Args({6, 7});
+}
 BENCHMARK(BM_RaceVsFloor)
-    ->Args({1, 0})
-    ->Args({2, 0})
-    ->Args({3, 0})
-    ->Args({5, 10})
-    ->Args({6, 7})
+    ->Apply(EveryDrawnMode)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->MinTime(2.0);
@@ -315,11 +316,7 @@ void BM_RaceCoreVsEs(benchmark::State& state) {
     state.SetLabel(modeLabel(state.range(0)));
 }
 BENCHMARK(BM_RaceCoreVsEs)
-    ->Args({1, 0})
-    ->Args({2, 0})
-    ->Args({3, 0})
-    ->Args({5, 10})
-    ->Args({6, 7})
+    ->Apply(EveryDrawnMode)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->MinTime(2.0);

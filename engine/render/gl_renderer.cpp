@@ -115,7 +115,7 @@ struct LazyShader {
 };
 
 struct GlRenderer::Impl {
-    LazyShader sky{"sky", shaders::kSkyFragment}, grey{"grey", shaders::kGreyFragment};
+    LazyShader sky{"sky", shaders::kSkyFragment, {}}, grey{"grey", shaders::kGreyFragment, {}};
     MeshProgram meshPrograms[shaders::kMeshVariantCount];
     bool variants = true;
     PassValues pass;
