@@ -89,6 +89,8 @@ struct RenderStats {
     int textures = 0;        // textures cached by path after the frame
     std::uint64_t meshPrograms = 0;  // bit v: the mesh program variant v drew something
     unsigned uiSamplings = 0;        // bit s: some UI quad was drawn with the backend's way s
+    int uiCovered = 0;       // magnified sprites drawn only where their texture shows
+    int uiTints = 0;         // leading whole-window translucent layers mixed in by the scene's programs
 };
 
 struct FrameData {

@@ -4,8 +4,11 @@
 #include "engine/render/image.h"
 #include "engine/render/mesh_builder.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <map>
+#include <utility>
 
 namespace engine::render {
 namespace {
@@ -20,7 +23,8 @@ size_t floatBits(float f) {
 
 // Level 0 only. A texture of one texel is complete with the mipmapped filter as it is.
 TextureCache::Texture uploadTexture(const Image& img) {
-    TextureCache::Texture t{0, img.width, img.height, img.width == 1 && img.height == 1};
+    TextureCache::Texture t{0, img.width, img.height, img.width == 1 && img.height == 1,
+                            findCover(img.width, img.height, img.rgba.data())};
     glGenTextures(1, &t.id);
     glBindTexture(GL_TEXTURE_2D, t.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -42,6 +46,47 @@ void makeMipmaps(TextureCache::Texture& t) {
 }
 
 } // namespace
+
+std::shared_ptr<const TextureCover> findCover(int width, int height, const std::uint8_t* rgba) {
+    constexpr int cell = TextureCover::kCell;
+    const int cols = (width + cell - 1) / cell, rows = (height + cell - 1) / cell;
+    if (cols < 2 && rows < 2) return nullptr;
+    auto visible = [&](int cx, int cy) {
+        for (int y = cy * cell - 1; y <= std::min((cy + 1) * cell, height); ++y)
+            for (int x = cx * cell - 1; x <= std::min((cx + 1) * cell, width); ++x) {
+                const int wx = (x + width) % width, wy = (y + height) % height;
+                if (rgba[(size_t(wy) * size_t(width) + size_t(wx)) * 4 + 3] != 0) return true;
+            }
+        return false;
+    };
+    // Row by row, runs of visible cells; a run that repeats the one just above it grows that
+    // rectangle instead of starting its own.
+    auto cover = std::make_shared<TextureCover>();
+    std::map<std::pair<int, int>, size_t> open, next;   // run's columns -> its rectangle
+    int clear = 0;
+    for (int cy = 0; cy < rows; ++cy) {
+        next.clear();
+        for (int cx = 0; cx < cols;) {
+            if (!visible(cx, cy)) { ++clear; ++cx; continue; }
+            int end = cx + 1;
+            while (end < cols && visible(end, cy)) ++end;
+            const int y1 = std::min((cy + 1) * cell, height);
+            auto above = open.find({cx, end});
+            if (above != open.end()) {
+                cover->rects[above->second].y1 = y1;
+                next[{cx, end}] = above->second;
+            } else {
+                next[{cx, end}] = cover->rects.size();
+                cover->rects.push_back({cx * cell, cy * cell, std::min(end * cell, width), y1});
+            }
+            cx = end;
+        }
+        open.swap(next);
+    }
+    // Splitting pays where much is clear and the pieces stay few.
+    if (clear * 4 < cols * rows || cover->rects.size() > 4096) return nullptr;
+    return cover;
+}
 
 size_t MeshCache::KeyHash::operator()(const Key& k) const {
     size_t h = size_t(k.desc.primitive);

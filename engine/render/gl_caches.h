@@ -5,8 +5,12 @@
 
 #include <epoxy/gl.h>
 
+#include <cstdint>
+
+#include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 #include <unordered_set>
 
 namespace engine::render {
@@ -36,9 +40,28 @@ private:
     std::unordered_map<Key, GpuMesh, KeyHash> meshes_;
 };
 
+// Where a texture has anything to show when drawn magnified: the texture cut into cells of
+// kCell × kCell texels, and the cells that some linear sample can take a visible texel from
+// (one with alpha above 0 in the cell or in the ring of texels around it, wrapping round the
+// edges as the texture repeats), gathered into rectangles of cells. A quad drawn at or above
+// the texture's size samples within a texel of where it is, so outside these rectangles every
+// fragment it would draw is fully transparent and leaves the picture as it was.
+struct TextureCover {
+    static constexpr int kCell = 4;
+    struct Rect { int x0, y0, x1, y1; };   // texels, x1/y1 past the end (clamped to the size)
+    std::vector<Rect> rects;
+};
+// Null when the clear cells are too few to be worth splitting a quad for.
+std::shared_ptr<const TextureCover> findCover(int width, int height, const std::uint8_t* rgba);
+
 class TextureCache {
 public:
-    struct Texture { GLuint id = 0; int width = 1, height = 1; bool mipmapped = false; };
+    struct Texture {
+        GLuint id = 0;
+        int width = 1, height = 1;
+        bool mipmapped = false;
+        std::shared_ptr<const TextureCover> cover;   // null: draw the whole quad
+    };
     TextureCache() = default;
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;

@@ -65,6 +65,7 @@ uniform vec4 uLightDir[8];    // travel direction; point lights: 0 here and 1 in
 uniform vec4 uFogColor;       // rgb, w = enabled
 uniform vec2 uFogRange;       // start, end
 uniform int uGrey;            // 1: the grey tone, drawn straight away
+uniform vec4 uTint;           // the layers over the whole picture: colour × w + rgb
 out vec4 fragColor;
 const vec3 kLuminance = vec3(0.299, 0.587, 0.114);
 void main() {
@@ -102,7 +103,9 @@ void main() {
     }
 #endif
     if (uGrey != 0) rgb = vec3(dot(clamp(rgb, 0.0, 1.0), kLuminance));   // as the target would have kept it
-    fragColor = vec4(rgb, base.a);
+    // Mixing is linear, so it may come before blending: a blend of tinted colours is the tint
+    // of the blend. The target clamps what it keeps, so the tint takes the clamped colour.
+    fragColor = vec4(clamp(rgb, 0.0, 1.0) * uTint.w + uTint.rgb, base.a);
 }
 )";
 
@@ -135,6 +138,7 @@ uniform vec3 uGround;
 uniform float uStars;
 uniform vec4 uFogColor;
 uniform int uGrey;
+uniform vec4 uTint;
 out vec4 fragColor;
 float hash(vec3 p) {
     p = fract(p * 0.3183099 + vec3(0.71, 0.113, 0.419));
@@ -158,7 +162,7 @@ void main() {
     }
     if (uFogColor.w > 0.5) c = mix(c, uFogColor.rgb, 1.0 - smoothstep(0.0, 0.18, abs(e)));
     if (uGrey != 0) c = vec3(dot(clamp(c, 0.0, 1.0), vec3(0.299, 0.587, 0.114)));
-    fragColor = vec4(c, 1.0);
+    fragColor = vec4(clamp(c, 0.0, 1.0) * uTint.w + uTint.rgb, 1.0);
 }
 )";
 

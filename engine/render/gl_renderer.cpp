@@ -61,18 +61,37 @@ struct Target {
 
 Vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
 
+// A plain-colour UI image over the whole window.
+bool plainOverWindow(const UiItem& it, int width, int height) {
+    if (it.kind != UiItem::Kind::Image || !it.sprite.empty()) return false;
+    const UiRect& r = it.rect;
+    return std::min(r.x, r.x + r.w) <= 0 && std::min(r.y, r.y + r.h) <= 0 && std::max(r.x, r.x + r.w) >= float(width) &&
+           std::max(r.y, r.y + r.h) >= float(height);
+}
+
 // The last UI item that paints the whole window in an opaque plain colour (a menu's or the
 // logo's backdrop): nothing drawn before it can show. items.size() when there is none.
 size_t opaqueBackdrop(const std::vector<UiItem>& items, int width, int height) {
-    for (size_t i = items.size(); i-- > 0;) {
-        const UiItem& it = items[i];
-        if (it.kind != UiItem::Kind::Image || !it.sprite.empty() || it.color.a < 1.0f) continue;
-        const UiRect& r = it.rect;
-        if (std::min(r.x, r.x + r.w) <= 0 && std::min(r.y, r.y + r.h) <= 0 && std::max(r.x, r.x + r.w) >= float(width) &&
-            std::max(r.y, r.y + r.h) >= float(height))
-            return i;
-    }
+    for (size_t i = items.size(); i-- > 0;)
+        if (items[i].color.a >= 1.0f && plainOverWindow(items[i], width, height)) return i;
     return items.size();
+}
+
+// The translucent plain layers over the whole window that the UI begins with (a gloom over a
+// rainy street) as one affine map of the picture's colours, c × tint[3] + tint.rgb: what
+// blending them one after another does to every pixel. Returns how many there are.
+size_t leadingTint(const std::vector<UiItem>& items, int width, int height, float tint[4]) {
+    size_t n = 0;
+    for (; n < items.size(); ++n) {
+        const UiItem& it = items[n];
+        if (!(it.color.a > 0.0f && it.color.a < 1.0f) || !plainOverWindow(it, width, height)) break;
+        // What the UI pass would blend: the colour as its target clamps it.
+        const float a = it.color.a;
+        const float c[3] = {std::clamp(it.color.r, 0.0f, 1.0f), std::clamp(it.color.g, 0.0f, 1.0f), std::clamp(it.color.b, 0.0f, 1.0f)};
+        for (int k = 0; k < 3; ++k) tint[k] = tint[k] * (1 - a) + c[k] * a;
+        tint[3] *= 1 - a;
+    }
+    return n;
 }
 
 } // namespace
@@ -81,7 +100,8 @@ size_t opaqueBackdrop(const std::vector<UiItem>& items, int width, int height) {
 struct MeshProgram {
     GlShader shader;
     struct Uniforms {
-        GLint viewProj, tex, camPos, ambient, sunDir, sunColor, lightCount, lightPos, lightColor, lightDir, fogColor, fogRange, grey;
+        GLint viewProj, tex, camPos, ambient, sunDir, sunColor, lightCount, lightPos, lightColor, lightDir, fogColor, fogRange, grey,
+            tint;
     } u{};
     bool tried = false;   // built, or failed once and logged: never compiled twice
     unsigned pass = 0;    // the camera pass whose values its uniforms hold
@@ -95,6 +115,7 @@ struct PassValues {
     float fogColor[4] = {}, fogRange[2] = {};
     int lightCount = 0;
     bool grey = false;   // the grey tone in the programs themselves
+    float tint[4] = {0, 0, 0, 1};   // the UI's leading layers, mixed in by the programs
     float lightPos[4 * shaders::kMaxLights] = {}, lightColor[4 * shaders::kMaxLights] = {}, lightDir[4 * shaders::kMaxLights] = {};
     float lightHalfAngle[shaders::kMaxLights] = {};   // a spot's outer half angle, π for a point light
 };
@@ -216,7 +237,7 @@ MeshProgram* GlRenderer::Impl::meshProgram(unsigned variant) {
             auto at = [&](const char* n) { return glGetUniformLocation(id, n); };
             p.u = {at("uViewProj"), at("uTex"), at("uCamPos"), at("uAmbient"), at("uSunDir"), at("uSunColor"),
                    at("uLightCount"), at("uLightPos"), at("uLightColor"), at("uLightDir"), at("uFogColor"), at("uFogRange"),
-                   at("uGrey")};
+                   at("uGrey"), at("uTint")};
         }
     }
     if (p.shader.valid()) return &p;
@@ -241,6 +262,7 @@ bool GlRenderer::Impl::useMeshProgram(unsigned variant, unsigned lights) {
         glUniform3fv(u.sunColor, 1, glm::value_ptr(pass.sunColor));
         glUniform1i(u.lightCount, pass.lightCount);
         glUniform1i(u.grey, pass.grey ? 1 : 0);
+        glUniform4fv(u.tint, 1, pass.tint);
         p->lights = ~0u;
     }
     // The general program takes every light; a variant the ones that reach its meshes, in
@@ -458,7 +480,8 @@ void GlRenderer::Impl::drawCamera(const FrameData& frame, const CameraData& cam,
 
     if (first) {
         const Color& c = cam.clearColor;
-        glClearColor(c.r, c.g, c.b, c.a);
+        auto tinted = [&](float v, int k) { return std::clamp(v, 0.0f, 1.0f) * pass.tint[3] + pass.tint[k]; };
+        glClearColor(tinted(c.r, 0), tinted(c.g, 1), tinted(c.b, 2), c.a);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     } else {
         glClear(GL_DEPTH_BUFFER_BIT);
@@ -517,6 +540,7 @@ void GlRenderer::Impl::drawCamera(const FrameData& frame, const CameraData& cam,
         glUniform1f(sky.uniform("uStars"), frame.sky.stars);
         glUniform4f(sky.uniform("uFogColor"), fog.color.r, fog.color.g, fog.color.b, fog.enabled ? 1.0f : 0.0f);
         glUniform1i(sky.uniform("uGrey"), pass.grey ? 1 : 0);
+        glUniform4fv(sky.uniform("uTint"), 1, pass.tint);
         glBindVertexArray(emptyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glBindVertexArray(0);
@@ -550,6 +574,10 @@ void GlRenderer::render(const FrameData& frame, int width, int height) {
     // The variants draw the grey tone themselves; the general path through its own pass.
     const bool greyscale = grey && !m.variants;
     m.pass.grey = grey && m.variants;
+    // They also mix in the translucent layers the UI begins with: one full-screen blend less.
+    std::fill(std::begin(m.pass.tint), std::end(m.pass.tint), 0.0f);
+    m.pass.tint[3] = 1;
+    const size_t tints = m.variants && !hidden && !frame.cameras.empty() ? leadingTint(frame.ui, width, height, m.pass.tint) : 0;
 
     // Where the picture is drawn: the window itself or, without a depth buffer there, our own
     // target, copied to the window at the end. The general path's grey-tone pass reads the
@@ -588,8 +616,10 @@ void GlRenderer::render(const FrameData& frame, int width, int height) {
         }
     }
 
-    stats_.uiQuads = m.ui.draw(frame.ui, hidden ? backdrop : 0, width, height, m.textures);
+    stats_.uiQuads = m.ui.draw(frame.ui, hidden ? backdrop : tints, width, height, m.textures);
     stats_.uiSamplings = m.ui.lastSamplings();
+    stats_.uiCovered = m.ui.lastCoveredQuads();
+    stats_.uiTints = int(tints);
     stats_.textures = int(m.textures.size());
 
     if (!m.direct) {

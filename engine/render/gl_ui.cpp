@@ -49,6 +49,23 @@ void GlUi::quad(float x0, float y0, float x1, float y1, float u0, float v0, floa
     ++quads_;
 }
 
+void GlUi::coveredQuad(const UiRect& r, const TextureCache::Texture& t, const Color& c) {
+    // Each piece takes the place and texture coordinates the whole quad has there, so shared
+    // edges meet exactly and every pixel inside a piece samples as the whole quad would.
+    const float w = float(t.width), h = float(t.height);
+    for (const TextureCover::Rect& p : t.cover->rects) {
+        const float u0 = float(p.x0) / w, u1 = float(p.x1) / w, v0 = float(p.y0) / h, v1 = float(p.y1) / h;
+        const float x0 = p.x0 == 0 ? r.x : r.x + r.w * u0, x1 = p.x1 == t.width ? r.x + r.w : r.x + r.w * u1;
+        const float y0 = p.y1 == t.height ? r.y : r.y + r.h * (float(t.height - p.y1) / h);
+        const float y1 = p.y0 == 0 ? r.y + r.h : r.y + r.h * (float(t.height - p.y0) / h);
+        vertices_.insert(vertices_.end(), {Vertex{x0, y0, u0, v1, c.r, c.g, c.b, c.a, 0}, Vertex{x1, y0, u1, v1, c.r, c.g, c.b, c.a, 0},
+                                           Vertex{x1, y1, u1, v0, c.r, c.g, c.b, c.a, 0}, Vertex{x0, y0, u0, v1, c.r, c.g, c.b, c.a, 0},
+                                           Vertex{x1, y1, u1, v0, c.r, c.g, c.b, c.a, 0}, Vertex{x0, y1, u0, v0, c.r, c.g, c.b, c.a, 0}});
+    }
+    ++quads_;
+    ++coveredQuads_;
+}
+
 void GlUi::use(GLuint texture, Sampling sampling) {
     if (sampling == Sampling::Plain && !plain_.valid()) sampling = Sampling::Own;  // texture is white
     if (sampling == Sampling::Plain) texture = 0;  // any plain quad joins the batch
@@ -103,6 +120,7 @@ GLuint GlUi::pageTexture(int index) {
 
 int GlUi::draw(const std::vector<UiItem>& items, size_t from, int width, int height, TextureCache& textures) {
     quads_ = 0;
+    coveredQuads_ = 0;
     samplings_ = 0;
     if (from >= items.size()) return 0;
     glDisable(GL_DEPTH_TEST);
@@ -131,7 +149,11 @@ int GlUi::draw(const std::vector<UiItem>& items, size_t from, int width, int hei
             else if (variants_ && std::abs(r.w) >= float(t.width) && std::abs(r.h) >= float(t.height)) sampling = Sampling::Magnified;
             use(sampling == Sampling::Own ? textures.texture(item.sprite, true).id : t.id, sampling);
             // Images are stored bottom row first: the rect's top takes v = 1.
-            quad(r.x, r.y, r.x + r.w, r.y + r.h, 0, 1, 1, 0, item.color, 0);
+            if (sampling == Sampling::Magnified && t.cover) {
+                coveredQuad(r, t, item.color);
+            } else {
+                quad(r.x, r.y, r.x + r.w, r.y + r.h, 0, 1, 1, 0, item.color, 0);
+            }
         } else {
             glyphs_.clear();
             layoutText(item.text, item.fontSize, item.bold, item.align, r, glyphs_);

@@ -30,10 +30,13 @@ public:
     enum class Sampling { Own, Plain, Magnified };
     // Bit s of the last frame's mask: some quad was drawn with Sampling s.
     unsigned lastSamplings() const { return samplings_; }
+    // Magnified sprites of the last frame drawn as the pieces where their texture shows.
+    int lastCoveredQuads() const { return coveredQuads_; }
 
 private:
     struct Vertex { float x, y, u, v, r, g, b, a, mode; };
     void quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, const Color& c, float mode);
+    void coveredQuad(const UiRect& r, const TextureCache::Texture& t, const Color& c);
     void use(GLuint texture, Sampling sampling);
     void flush();
     GLuint pageTexture(int page);
@@ -49,7 +52,7 @@ private:
     std::vector<TextQuad> glyphs_;
     struct Page { GLuint texture = 0; int version = -1; };
     std::vector<Page> pages_;
-    int quads_ = 0;
+    int quads_ = 0, coveredQuads_ = 0;
 };
 
 } // namespace engine::render

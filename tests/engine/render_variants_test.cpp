@@ -8,6 +8,7 @@
 #include "engine/render/gl_programs.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/gl_ui.h"
+#include "engine/render/image.h"
 #include "engine/scene/world.h"
 #include "tests/support/offscreen_render.h"
 
@@ -17,6 +18,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <set>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -197,6 +200,121 @@ TEST_F(ShaderVariants, UiQuadsDrawThePictureOfTheGeneralProgram) {
     FrameData bare = f;
     bare.ui.clear();
     EXPECT_GT(differing(draw(general, bare), reference, 2), kW * kH / 2);
+}
+
+// Translucent plain layers over the whole window at the start of the UI are mixed into the
+// scene by its own programs instead of blended over it; anything else stays a UI quad. The
+// picture must be the one of the layers blended in turn, over colours the target clamps (a
+// glowing box) and over the sky, the clear colour and the grey tone.
+TEST_F(ShaderVariants, LeadingWindowLayersAreMixedInByTheScenesPrograms) {
+    render::GlRenderer variants, general;
+    ASSERT_TRUE(variants.init());
+    ASSERT_TRUE(general.init());
+    general.setShaderVariants(false);
+
+    auto layer = [](Color c, UiRect r = {0, 0, float(kW), float(kH)}, const char* sprite = "") {
+        UiItem it;
+        it.rect = r;
+        it.color = c;
+        it.sprite = sprite;
+        return it;
+    };
+    const UiItem gloom = layer({0.16f, 0.19f, 0.24f, 0.22f});
+    MeshDesc boxShape;
+    boxShape.size = {1, 1, 1};
+    struct Case { const char* what; std::vector<UiItem> front; bool grey, sky; int tints; };
+    for (const Case& c : {Case{"a gloom", {gloom}, false, true, 1},
+                          Case{"two layers, one past white", {gloom, layer({1.4f, -0.2f, 0.5f, 0.4f})}, false, true, 2},
+                          Case{"drawn right to left", {layer({0.9f, 0.8f, 0.1f, 0.5f}, {float(kW), float(kH), -float(kW), -float(kH)})}, false, true, 1},
+                          Case{"over the grey tone", {gloom}, true, true, 1},
+                          Case{"over the clear colour", {gloom}, false, false, 1},
+                          Case{"after a smaller panel", {layer({1, 0, 0, 0.5f}, {0, 0, 100, 100}), gloom}, false, true, 0},
+                          Case{"a pixel short", {layer(gloom.color, {0, 0, float(kW), float(kH) - 1})}, false, true, 0},
+                          Case{"a sprite", {layer({1, 1, 1, 0.6f}, {0, 0, float(kW), float(kH)}, "Sprites/Logo")}, false, true, 0}}) {
+        SCOPED_TRACE(c.what);
+        FrameData f = scene;
+        for (CameraData& cam : f.cameras) {
+            cam.greyscale = c.grey;
+            cam.clearWithSky = c.sky;
+            cam.clearColor = {0.3f, 0.5f, 0.7f, 1};
+        }
+        DrawItem glow;   // brighter than the target keeps
+        glow.mesh = &boxShape;
+        glow.model = glm::translate(Mat4(1), Vec3(-1.5f, 2.2f, 1));
+        glow.material.color = {0.9f, 0.5f, 0.2f, 1};
+        glow.material.emission = {1.5f, 0.9f, 0.6f, 1};
+        f.items.push_back(glow);
+        f.ui.insert(f.ui.begin(), c.front.begin(), c.front.end());
+        const Drawn fast = draw(variants, f), reference = draw(general, f);
+        EXPECT_EQ(differing(fast, reference, 2), 0);
+        EXPECT_EQ(fast.stats.uiTints, c.tints);
+        EXPECT_EQ(reference.stats.uiTints, 0);
+        EXPECT_EQ(fast.stats.uiQuads + c.tints, reference.stats.uiQuads);
+        // The layers change the picture: this is not a comparison of two bare scenes.
+        FrameData bare = f;
+        bare.ui.erase(bare.ui.begin(), bare.ui.begin() + std::ptrdiff_t(c.front.size()));
+        EXPECT_GT(differing(draw(general, bare), reference, 2), 1000);
+    }
+}
+
+// A sprite drawn at or above its size is drawn only where its texture shows. Placed so that its
+// pieces fall at odd pixel positions, mirrored, and with its edges inside the window (where
+// linear sampling reads round the other side of a repeating texture), it gives the picture of
+// the whole quad.
+TEST_F(ShaderVariants, MagnifiedSpritesDrawOnlyWhereTheyShow) {
+    render::GlRenderer variants, general;
+    ASSERT_TRUE(variants.init());
+    ASSERT_TRUE(general.init());
+    general.setShaderVariants(false);
+
+    struct Case { const char* what; UiRect rect; const char* sprite; int covered; };
+    for (const Case& c : {Case{"rain at its size", {-80, -40, 640, 360}, "Sprites/rain2", 1},
+                          Case{"rain at an odd scale, edges inside", {7.3f, 5.1f, 913.7f, 517.3f}, "Sprites/rain1", 1},
+                          Case{"rain mirrored both ways", {float(kW) + 3, float(kH) - 2.5f, -701, -389}, "Sprites/rain3", 1},
+                          Case{"rain smaller than its size", {0, 0, float(kW), float(kH)}, "Sprites/rain1", 0},
+                          Case{"an opaque button larger", {40, 30, 300, 200}, "Sprites/BtnFire", 0}}) {
+        SCOPED_TRACE(c.what);
+        FrameData f = scene;
+        UiItem sprite;
+        sprite.rect = c.rect;
+        sprite.sprite = c.sprite;
+        sprite.color = {1, 0.95f, 0.9f, 0.85f};
+        f.ui.push_back(sprite);
+        const Drawn fast = draw(variants, f), reference = draw(general, f);
+        EXPECT_EQ(differing(fast, reference, 2), 0);
+        EXPECT_EQ(fast.stats.uiCovered, c.covered);
+        EXPECT_EQ(fast.stats.uiQuads, reference.stats.uiQuads);
+        FrameData bare = f;
+        bare.ui.pop_back();
+        EXPECT_GT(differing(draw(general, bare), reference, 2), 500);
+    }
+}
+
+// The pieces of a texture with one visible texel: the cells a linear sample can take it from,
+// round the edges too, since the texture repeats.
+TEST(TextureCover, TakesInTheCellsASampleCanReachTheVisibleTexelFrom) {
+    constexpr int w = 16, h = 12, cell = render::TextureCover::kCell;   // 4 × 3 cells
+    using Cells = std::set<std::pair<int, int>>;
+    struct Case { const char* what; int x, y; Cells cells; };
+    for (const Case& c : {Case{"inside a cell", 5, 6, {{1, 1}}},
+                          Case{"on a cell's right edge", 7, 6, {{1, 1}, {2, 1}}},
+                          Case{"on a cell's lower corner", 4, 4, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}},
+                          Case{"at the texture's corner", 0, 0, {{0, 0}, {3, 0}, {0, 2}, {3, 2}}},
+                          Case{"at the far edge", 15, 5, {{3, 1}, {0, 1}}}}) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::uint8_t> rgba(size_t(w) * h * 4, 0);
+        rgba[(size_t(c.y) * w + size_t(c.x)) * 4 + 3] = 1;
+        const auto cover = render::findCover(w, h, rgba.data());
+        ASSERT_TRUE(cover);
+        Cells got;
+        for (const render::TextureCover::Rect& r : cover->rects)
+            for (int y = r.y0; y < r.y1; y += cell)
+                for (int x = r.x0; x < r.x1; x += cell) EXPECT_TRUE(got.insert({x / cell, y / cell}).second) << "a cell twice";
+        EXPECT_EQ(got, c.cells);
+    }
+    // Nothing clear (an opaque picture): one quad as before.
+    std::vector<std::uint8_t> opaque(size_t(w) * h * 4, 255);
+    EXPECT_FALSE(render::findCover(w, h, opaque.data()));
 }
 
 // A UI item that paints the whole window in an opaque plain colour hides everything before it:
