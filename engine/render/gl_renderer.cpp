@@ -438,10 +438,12 @@ void GlRenderer::Impl::sortFrontToBack(std::vector<Entry>& list) {
     list.swap(scratch);
 }
 
-// The point and spot lights of the pass that can reach the mesh: within range of its bounding
-// sphere and, for a spot, with the sphere not wholly outside the cone. One that cannot adds
-// exactly nothing (its fall-off is zero from its range on, its cone factor zero outside the
-// cone), so the mesh's variant leaves it out and draws the same picture. The margins take up
+// The point and spot lights of the pass that can reach the mesh: within range of its bounds
+// and, for a spot, with the bounds not wholly outside the cone. One that cannot adds exactly
+// nothing (its fall-off is zero from its range on, its cone factor zero outside the cone), so
+// the mesh's variant leaves it out and draws the same picture. The bounds are the shape's box
+// as the model places it (a long road block lies mostly far from a lamp its bounding sphere
+// would take in), or its bounding sphere where the model shears the box. The margins take up
 // the rounding of the positions the fragments are shaded at.
 unsigned GlRenderer::Impl::lightsReaching(const MeshDesc& mesh, const Mat4& model) const {
     if (pass.lightCount == 0) return 0;
@@ -449,19 +451,60 @@ unsigned GlRenderer::Impl::lightsReaching(const MeshDesc& mesh, const Mat4& mode
     mesh.bounds(lo, hi);
     const Vec3 half = (hi - lo) * 0.5f;
     const Vec3 centre = Vec3(model * Vec4((lo + hi) * 0.5f, 1));
-    const float radius = (std::abs(half.x) * glm::length(Vec3(model[0])) + std::abs(half.y) * glm::length(Vec3(model[1])) +
-                          std::abs(half.z) * glm::length(Vec3(model[2]))) * 1.01f + 0.01f;
+    // The box's half edges in the world, and whether they are square to each other.
+    const Vec3 edge[3] = {Vec3(model[0]) * half.x, Vec3(model[1]) * half.y, Vec3(model[2]) * half.z};
+    float len[3], radius = 0;
+    for (int k = 0; k < 3; ++k) {
+        len[k] = glm::length(edge[k]);
+        radius += len[k];
+    }
+    radius = radius * 1.01f + 0.01f;
+    bool square = true;
+    for (int k = 0; k < 3; ++k) {
+        const int j = (k + 1) % 3;
+        if (len[k] > 1e-6f && len[j] > 1e-6f && std::abs(glm::dot(edge[k], edge[j])) > 1e-4f * len[k] * len[j]) square = false;
+    }
     unsigned reached = 0;
     for (int i = 0; i < pass.lightCount; ++i) {
         const Vec3 at(pass.lightPos[i * 4], pass.lightPos[i * 4 + 1], pass.lightPos[i * 4 + 2]);
+        const float range = 1.0f / pass.lightPos[i * 4 + 3];   // w = 1 / range
         const Vec3 toCentre = centre - at;
         const float dist = glm::length(toCentre);
-        if (dist * pass.lightPos[i * 4 + 3] >= 1.0f + radius * pass.lightPos[i * 4 + 3]) continue;   // w = 1 / range
+        if (dist >= range + radius) continue;
+        if (square) {
+            // The nearest point of the box to the light.
+            Vec3 outside(0);
+            for (int k = 0; k < 3; ++k) {
+                if (len[k] <= 1e-6f) continue;
+                const float along = glm::dot(-toCentre, edge[k]) / len[k];
+                outside += edge[k] / len[k] * (along - std::clamp(along, -len[k], len[k]));
+            }
+            if (glm::length(outside) >= range * 1.001f + 0.01f) continue;
+        }
         const float cone = pass.lightHalfAngle[i];
         if (cone < math::kPi && dist > radius) {
             const Vec3 axis(pass.lightDir[i * 4], pass.lightDir[i * 4 + 1], pass.lightDir[i * 4 + 2]);
             const float off = std::acos(std::clamp(glm::dot(toCentre, axis) / dist, -1.0f, 1.0f));
             if (off - std::asin(radius / dist) >= cone + 0.01f) continue;
+        }
+        if (cone < math::kPi && square) {
+            // A plane through the light that has the whole cone on one side and every corner
+            // of the box on the other: the one touching the cone along its edge nearest the
+            // box's centre, or the one across the light's back.
+            const Vec3 axis(pass.lightDir[i * 4], pass.lightDir[i * 4 + 1], pass.lightDir[i * 4 + 2]);
+            const Vec3 across = toCentre - axis * glm::dot(toCentre, axis);
+            const float acrossLen = glm::length(across);
+            const float edgeAngle = cone + 0.01f;
+            const Vec3 side = acrossLen > 1e-4f ? axis * -std::sin(edgeAngle) + across / acrossLen * std::cos(edgeAngle) : Vec3(0);
+            bool beside = acrossLen > 1e-4f && edgeAngle < math::kPi * 0.5f, behind = edgeAngle < math::kPi * 0.5f;
+            for (int c = 0; c < 8 && (beside || behind); ++c) {
+                const Vec3 corner = toCentre + edge[0] * (c & 1 ? 1.0f : -1.0f) + edge[1] * (c & 2 ? 1.0f : -1.0f) +
+                                    edge[2] * (c & 4 ? 1.0f : -1.0f);
+                const float margin = 0.01f + 1e-4f * glm::length(corner);
+                if (glm::dot(corner, side) <= margin) beside = false;
+                if (glm::dot(corner, axis) >= -margin) behind = false;
+            }
+            if (beside || behind) continue;
         }
         reached |= 1u << i;
     }
@@ -505,7 +548,8 @@ void GlRenderer::Impl::drawCamera(const FrameData& frame, const CameraData& cam,
         if (!it.mesh) continue;
         const GpuMesh* gm = &meshes.get(*it.mesh, it.material.smooth, instanceBuffer);
         GLuint tex = textures.get(it.material.texture);
-        const unsigned lights = lightsReaching(*it.mesh, it.model);
+        // Unlit meshes are not shaded by any light: they take the variant without lights.
+        const unsigned lights = it.material.unlit ? 0u : lightsReaching(*it.mesh, it.model);
         const unsigned variant = shaders::meshVariant(std::popcount(lights), tex != textures.white(), fog.enabled);
         const Vec3 centre = Vec3(it.model * Vec4(it.mesh->offset, 1));
         const float depth = glm::dot(centre - cam.position, fwd);

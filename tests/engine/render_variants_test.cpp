@@ -105,8 +105,9 @@ TEST_F(ShaderVariants, EachDrawsThePictureOfTheGeneralProgram) {
     ASSERT_TRUE(general.init());
     general.setShaderVariants(false);
 
-    MeshDesc plateShape;
+    MeshDesc plateShape, beamShape;
     plateShape.size = {4, 0.1f, 4};
+    beamShape.size = {0.3f, 0.3f, 8};
     using namespace render::shaders;
     // The grey tone: drawn by the programs themselves against the general path's pass over a
     // target (rounded once instead of twice, hence the tolerance).
@@ -126,6 +127,15 @@ TEST_F(ShaderVariants, EachDrawsThePictureOfTheGeneralProgram) {
         plate.model = glm::translate(Mat4(1), Vec3(6.5f, 0.05f, 0.2f));
         plate.material.color = {0.25f, 0.25f, 0.3f, 1};   // dark: the spot's light shows on it
         f.items.push_back(plate);
+        // Two turned beams whose boxes, not their centres, meet a light: one runs past the
+        // lamp with its centre out of the lamp's range; the other lies across the spot's
+        // footprint with its centre and all its corners outside the cone.
+        DrawItem pastLamp = plate, acrossSpot = plate;
+        pastLamp.mesh = acrossSpot.mesh = &beamShape;
+        pastLamp.model = glm::translate(Mat4(1), Vec3(0.35f, 0.8f, 3.56f)) * glm::rotate(Mat4(1), glm::radians(30.0f), Vec3(0, 1, 0));
+        acrossSpot.model = glm::translate(Mat4(1), Vec3(5.5f, 0.3f, 0.2f)) * glm::rotate(Mat4(1), glm::radians(75.0f), Vec3(0, 1, 0));
+        f.items.push_back(pastLamp);
+        f.items.push_back(acrossSpot);
         const Drawn fast = draw(variants, f), reference = draw(general, f);
         EXPECT_EQ(differing(fast, reference, 2), 0);
         const std::uint64_t one = 1;
