@@ -4,6 +4,7 @@
 #include "engine/core/math.h"
 #include "engine/render/mesh_desc.h"
 
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -87,7 +88,7 @@ struct RenderStats {
     int instances = 0;       // mesh instances drawn
     int uiQuads = 0;
     int textures = 0;        // textures cached by path after the frame
-    std::uint64_t meshPrograms = 0;  // bit v: the mesh program variant v drew something
+    std::bitset<128> meshPrograms;   // bit v: the mesh program variant v drew something
     unsigned uiSamplings = 0;        // bit s: some UI quad was drawn with the backend's way s
     int uiCovered = 0;       // magnified sprites drawn only where their texture shows
     int uiTints = 0;         // leading whole-window translucent layers mixed in by the scene's programs

@@ -117,6 +117,11 @@ const GpuMesh& MeshCache::get(const MeshDesc& desc, bool smooth, GLuint instance
     MeshData data = buildMesh(desc, key.smooth);
     GpuMesh m;
     m.vertexCount = GLsizei(data.vertices.size());
+    m.flatFaces = true;
+    for (size_t i = 0; i + 2 < data.vertices.size() && m.flatFaces; i += 3) {
+        const MeshVertex* v = &data.vertices[i];
+        m.flatFaces = v[0].normal == v[1].normal && v[0].normal == v[2].normal;
+    }
     glGenVertexArrays(1, &m.vao);
     glGenBuffers(1, &m.vbo);
     glBindVertexArray(m.vao);

@@ -18,6 +18,9 @@ namespace engine::render {
 struct GpuMesh {
     GLuint vao = 0, vbo = 0;
     GLsizei vertexCount = 0;
+    // The three corners of every triangle share one normal: the light on a face is the same
+    // at every one of its pixels as long as only the sun and the ambient light it.
+    bool flatFaces = false;
 };
 
 class MeshCache {

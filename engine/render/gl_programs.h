@@ -20,7 +20,15 @@ layout(location = 8) in vec4 iEmission;
 layout(location = 9) in vec4 iUvScale;
 uniform mat4 uViewProj;
 out vec3 vWorld;
+#ifdef FACE_LIGHT
+uniform vec3 uAmbient;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+flat out vec3 vNormal;    // the face's, normalised: its three corners have the same one
+flat out vec3 vLight;     // the sun and the ambient light on the face; 1 when unlit
+#else
 out vec3 vNormal;
+#endif
 out vec2 vUv;
 flat out vec4 vColor;     // one value per instance: nothing to interpolate
 flat out vec4 vEmission;
@@ -33,7 +41,14 @@ void main() {
     // inverse transpose times the determinant, whose sign alone matters (mirrored objects).
     mat3 m = mat3(model);
     mat3 cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
-    vNormal = cofactor * aNormal * (dot(m[0], cofactor[0]) < 0.0 ? -1.0 : 1.0);
+    vec3 normal = cofactor * aNormal * (dot(m[0], cofactor[0]) < 0.0 ? -1.0 : 1.0);
+#ifdef FACE_LIGHT
+    // What every pixel of a flat face would work out alike, once per corner instead.
+    vNormal = normalize(normal);
+    vLight = iEmission.w < 0.5 ? uAmbient + uSunColor * max(dot(vNormal, -uSunDir), 0.0) : vec3(1.0);
+#else
+    vNormal = normal;
+#endif
     vUv = aUv * iUvScale.xy;
     vColor = iColor;
     vEmission = iEmission;
@@ -43,13 +58,20 @@ void main() {
 
 // Built in variants by what a draw needs, each a #define before the source: LOCAL_LIGHTS (the
 // number of point and spot lights, a constant the compiler unrolls the loop for, so that every
-// uniform is read at a fixed place), TEXTURED (a texture other than plain white), FOG. The
-// general program has all three and decides at run time (LOCAL_LIGHTS = uLightCount, white,
-// fog off); a variant leaves out only work whose result the general one would throw away, so
-// both give the same picture.
+// uniform is read at a fixed place), TEXTURED (a texture other than plain white), FOG (true,
+// or the run-time switch), FACE_LIGHT (a mesh of flat faces: the sun and ambient light are
+// worked out per corner, the same value at all three, and handed on without interpolation).
+// The general program has the first three and decides at run time (LOCAL_LIGHTS =
+// uLightCount, white, FOG = the switch) with the light per pixel; a variant leaves out only
+// work whose result the general one would throw away or repeat, so both give the same picture.
 inline constexpr const char* kMeshFragment = R"(
 in vec3 vWorld;
+#ifdef FACE_LIGHT
+flat in vec3 vNormal;
+flat in vec3 vLight;
+#else
 in vec3 vNormal;
+#endif
 in vec2 vUv;
 flat in vec4 vColor;
 flat in vec4 vEmission;
@@ -63,7 +85,7 @@ uniform vec4 uLightPos[8];    // xyz, 1 / range
 uniform vec4 uLightColor[8];  // rgb × intensity, w: the cone's edge as t = cos × uLightDir.w + w
 uniform vec4 uLightDir[8];    // travel direction; point lights: 0 here and 1 in uLightColor.w
 uniform vec4 uFogColor;       // rgb, w = enabled
-uniform vec2 uFogRange;       // start, end
+uniform vec2 uFogRange;       // end, 1 / (end - start)
 uniform int uGrey;            // 1: the grey tone, drawn straight away
 uniform vec4 uTint;           // the layers over the whole picture: colour × w + rgb
 out vec4 fragColor;
@@ -74,11 +96,16 @@ void main() {
 #else
     vec4 base = vColor;
 #endif
-    vec3 rgb = base.rgb;
-    if (vEmission.w < 0.5) {
-        vec3 n = normalize(vNormal);
-        vec3 light = uAmbient + uSunColor * max(dot(n, -uSunDir), 0.0);
+#ifdef FACE_LIGHT
+    vec3 light = vLight;
+    vec3 n = vNormal;
+#else
+    vec3 light = vec3(1.0);   // unlit
+    vec3 n = normalize(vNormal);
+    if (vEmission.w < 0.5) light = uAmbient + uSunColor * max(dot(n, -uSunDir), 0.0);
+#endif
 #ifdef LOCAL_LIGHTS
+    if (vEmission.w < 0.5) {
         for (int i = 0; i < LOCAL_LIGHTS; ++i) {
             // One reciprocal square root instead of a length and three divisions: every
             // pixel of a lit road runs this for each light.
@@ -91,14 +118,12 @@ void main() {
             float spot = t * t * (3.0 - 2.0 * t);   // smoothstep from the outer cone to the inner one
             light += uLightColor[i].rgb * (max(dot(n, l), 0.0) * att * att * spot);
         }
-#endif
-        rgb *= light;
     }
-    rgb += vEmission.rgb;
+#endif
+    vec3 rgb = base.rgb * light + vEmission.rgb;
 #ifdef FOG
-    if (uFogColor.w > 0.5) {
-        float dist = length(vWorld - uCamPos);
-        float f = clamp((uFogRange.y - dist) / max(uFogRange.y - uFogRange.x, 1e-3), 0.0, 1.0);
+    if (FOG) {
+        float f = clamp((uFogRange.x - length(vWorld - uCamPos)) * uFogRange.y, 0.0, 1.0);
         rgb = mix(uFogColor.rgb, rgb, f);
     }
 #endif
@@ -109,13 +134,13 @@ void main() {
 }
 )";
 
-// A mesh program variant's number: local lights × 4 + textured + fog.
-inline constexpr unsigned kTextured = 1, kFog = 2;
-constexpr unsigned meshVariant(int localLights, bool textured, bool fog) {
-    return unsigned(localLights) * 4 + (textured ? kTextured : 0u) + (fog ? kFog : 0u);
+// A mesh program variant's number: local lights × 8 + textured + fog + face light.
+inline constexpr unsigned kTextured = 1, kFog = 2, kFaceLight = 4;
+constexpr unsigned meshVariant(int localLights, bool textured, bool fog, bool faceLight) {
+    return unsigned(localLights) * 8 + (textured ? kTextured : 0u) + (fog ? kFog : 0u) + (faceLight ? kFaceLight : 0u);
 }
-constexpr int variantLights(unsigned variant) { return int(variant / 4); }
-inline constexpr unsigned kGeneralMeshVariant = meshVariant(kMaxLights + 1, false, false);
+constexpr int variantLights(unsigned variant) { return int(variant / 8); }
+inline constexpr unsigned kGeneralMeshVariant = meshVariant(kMaxLights + 1, false, false, false);
 inline constexpr unsigned kMeshVariantCount = kGeneralMeshVariant + 1;
 
 // A triangle that covers the screen, from gl_VertexID alone.

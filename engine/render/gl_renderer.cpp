@@ -94,7 +94,24 @@ size_t leadingTint(const std::vector<UiItem>& items, int width, int height, floa
     return n;
 }
 
+// A sphere round everything a mesh draws, in the world. The margins take up the rounding of
+// the positions its fragments are shaded at.
+struct Sphere {
+    Vec3 centre;
+    float radius;
+};
+Sphere boundingSphere(const MeshDesc& mesh, const Mat4& model) {
+    Vec3 lo, hi;
+    mesh.bounds(lo, hi);
+    const Vec3 half = (hi - lo) * 0.5f;
+    const float radius = (std::abs(half.x) * glm::length(Vec3(model[0])) + std::abs(half.y) * glm::length(Vec3(model[1])) +
+                          std::abs(half.z) * glm::length(Vec3(model[2])));
+    return {Vec3(model * Vec4((lo + hi) * 0.5f, 1)), radius * 1.01f + 0.01f};
+}
+
 } // namespace
+
+static_assert(shaders::kMeshVariantCount <= RenderStats{}.meshPrograms.size(), "every variant has its bit in the stats");
 
 // A mesh program variant, built the first time a draw needs it.
 struct MeshProgram {
@@ -112,7 +129,7 @@ struct MeshProgram {
 struct PassValues {
     Mat4 viewProj{1.0f};
     Vec3 camPos{0}, ambient{0}, sunDir{0, -1, 0}, sunColor{0};
-    float fogColor[4] = {}, fogRange[2] = {};
+    float fogColor[4] = {}, fogRange[2] = {};   // end, 1 / (end - start)
     int lightCount = 0;
     bool grey = false;   // the grey tone in the programs themselves
     float tint[4] = {0, 0, 0, 1};   // the UI's leading layers, mixed in by the programs
@@ -226,11 +243,12 @@ MeshProgram* GlRenderer::Impl::meshProgram(unsigned variant) {
         if (variant == shaders::kGeneralMeshVariant) {
             define("LOCAL_LIGHTS uLightCount");
             define("TEXTURED");
-            define("FOG");
+            define("FOG uFogColor.w > 0.5");
         } else {
             if (shaders::variantLights(variant) > 0) define("LOCAL_LIGHTS " + std::to_string(shaders::variantLights(variant)));
             if (variant & shaders::kTextured) define("TEXTURED");
-            if (variant & shaders::kFog) define("FOG");
+            if (variant & shaders::kFog) define("FOG true");
+            if (variant & shaders::kFaceLight) define("FACE_LIGHT");
         }
         if (p.shader.build(name, shaders::kMeshVertex, shaders::kMeshFragment, defines)) {
             const GLuint id = p.shader.program();
@@ -401,7 +419,7 @@ void GlRenderer::Impl::drawBatches(std::vector<Entry>& list, const FrameData& fr
             ++stats.drawCalls;
             ++stats.meshDrawCalls;
             stats.instances += int(end - start);
-            stats.meshPrograms |= std::uint64_t(1) << (variants ? first.variant : shaders::kGeneralMeshVariant);
+            stats.meshPrograms.set(variants ? first.variant : shaders::kGeneralMeshVariant);
         }
         start = end;
     }
@@ -536,7 +554,8 @@ void GlRenderer::Impl::drawCamera(const FrameData& frame, const CameraData& cam,
     const FogData& fog = frame.fog;
     pass.fogColor[0] = fog.color.r; pass.fogColor[1] = fog.color.g; pass.fogColor[2] = fog.color.b;
     pass.fogColor[3] = fog.enabled ? 1.0f : 0.0f;
-    pass.fogRange[0] = fog.start; pass.fogRange[1] = fog.end;
+    pass.fogRange[0] = fog.end;
+    pass.fogRange[1] = 1.0f / std::max(fog.end - fog.start, 1e-3f);
     setLights(frame, cam);
 
     // Sort into batches: opaque by variant, shape and texture, nearest first; transparent back
@@ -550,7 +569,11 @@ void GlRenderer::Impl::drawCamera(const FrameData& frame, const CameraData& cam,
         GLuint tex = textures.get(it.material.texture);
         // Unlit meshes are not shaded by any light: they take the variant without lights.
         const unsigned lights = it.material.unlit ? 0u : lightsReaching(*it.mesh, it.model);
-        const unsigned variant = shaders::meshVariant(std::popcount(lights), tex != textures.white(), fog.enabled);
+        const Sphere bounds = boundingSphere(*it.mesh, it.model);
+        // Wholly nearer than where the fog begins, a mesh keeps its colours exactly: its
+        // variant leaves the fog out.
+        const bool fogged = fog.enabled && glm::length(bounds.centre - cam.position) + bounds.radius > std::min(fog.start, fog.end);
+        const unsigned variant = shaders::meshVariant(std::popcount(lights), tex != textures.white(), fogged, gm->flatFaces);
         const Vec3 centre = Vec3(it.model * Vec4(it.mesh->offset, 1));
         const float depth = glm::dot(centre - cam.position, fwd);
         (it.material.transparent ? transparent : opaque).push_back({gm, tex, variant, lights, depth, i});

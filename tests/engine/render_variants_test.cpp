@@ -1,5 +1,5 @@
-// The mesh program variants (the local lights that reach a mesh, no texture, no fog, the grey
-// tone drawn by the programs) and the UI's cheaper ways against the general path on the fixture
+// The mesh program variants (the local lights that reach a mesh, no texture, no fog where the
+// fog cannot reach, the light of flat faces per corner, the grey tone drawn by the programs) and the UI's cheaper ways against the general path on the fixture
 // scene assets/scenes/render_fixture.json: the same frame drawn by a renderer with variants and
 // by one with the general program only must give the same picture, in every combination of
 // lights, fog and grey tone the race has. Front-to-back order and batching change only what
@@ -105,9 +105,10 @@ TEST_F(ShaderVariants, EachDrawsThePictureOfTheGeneralProgram) {
     ASSERT_TRUE(general.init());
     general.setShaderVariants(false);
 
-    MeshDesc plateShape, beamShape;
+    MeshDesc plateShape, beamShape, stripShape;
     plateShape.size = {4, 0.1f, 4};
     beamShape.size = {0.3f, 0.3f, 8};
+    stripShape.size = {1.5f, 0.1f, 44};
     using namespace render::shaders;
     // The grey tone: drawn by the programs themselves against the general path's pass over a
     // target (rounded once instead of twice, hence the tolerance).
@@ -136,27 +137,49 @@ TEST_F(ShaderVariants, EachDrawsThePictureOfTheGeneralProgram) {
         acrossSpot.model = glm::translate(Mat4(1), Vec3(5.5f, 0.3f, 0.2f)) * glm::rotate(Mat4(1), glm::radians(75.0f), Vec3(0, 1, 0));
         f.items.push_back(pastLamp);
         f.items.push_back(acrossSpot);
+        // A long strip running away from the camera: its centre nearer than where the fog
+        // begins, its far end well inside the fog. Its bounds decide that fog can reach it.
+        DrawItem strip;
+        strip.mesh = &stripShape;
+        strip.model = glm::translate(Mat4(1), Vec3(-6.5f, 0.05f, 20));
+        strip.material.color = {0.6f, 0.1f, 0.1f, 1};
+        f.items.push_back(strip);
         const Drawn fast = draw(variants, f), reference = draw(general, f);
         EXPECT_EQ(differing(fast, reference, 2), 0);
-        const std::uint64_t one = 1;
-        EXPECT_EQ(reference.stats.meshPrograms, one << kGeneralMeshVariant);
-        // The variants drawn are the ones the frame asks for, textured and plain both. A mesh
-        // takes the lights that reach it: none for the far towers, one of the two for what
-        // only the lamp's range or only the spot's cone takes in.
+        using Set = decltype(RenderStats{}.meshPrograms);
+        auto only = [](unsigned v) { return Set().set(v); };
+        EXPECT_EQ(reference.stats.meshPrograms, only(kGeneralMeshVariant));
+        // The variants drawn are the ones the frame asks for: textured and plain, flat faces
+        // and smooth ones, and with fog on, fogged and not (what is nearer than the fog's
+        // start). A mesh takes the lights that reach it: none for the far towers, one of the
+        // two for what only the lamp's range or only the spot's cone takes in.
         const int lights = c.localLights ? int(scene.lights.size()) - 1 : 0;
-        std::uint64_t allowed = 0, partial = 0, textured = 0;
+        Set allowed, unreached, partial, textured, faces, fogged;
         for (int k = 0; k <= lights; ++k)
-            for (bool tex : {false, true}) {
-                allowed |= one << meshVariant(k, tex, c.fog);
-                if (k > 0 && k < lights) partial |= one << meshVariant(k, tex, c.fog);
-                if (tex) textured |= one << meshVariant(k, tex, c.fog);
-            }
-        EXPECT_EQ(fast.stats.meshPrograms & ~allowed, 0u);
-        EXPECT_NE(fast.stats.meshPrograms & textured, 0u);
-        EXPECT_NE(fast.stats.meshPrograms & ~textured, 0u);
+            for (bool tex : {false, true})
+                for (bool face : {false, true})
+                    for (bool fog : {false, c.fog}) {
+                        const unsigned v = meshVariant(k, tex, fog, face);
+                        allowed.set(v);
+                        if (k == 0) unreached.set(v);
+                        if (k > 0 && k < lights) partial.set(v);
+                        if (tex) textured.set(v);
+                        if (face) faces.set(v);
+                        if (fog) fogged.set(v);
+                    }
+        const Set used = fast.stats.meshPrograms;
+        EXPECT_TRUE((used & ~allowed).none());
+        EXPECT_TRUE((used & textured).any());
+        EXPECT_TRUE((used & ~textured).any());
+        EXPECT_TRUE((used & faces).any());
+        EXPECT_TRUE((used & ~faces).any());
+        if (c.fog) {
+            EXPECT_TRUE((used & fogged).any());
+            EXPECT_TRUE((used & ~fogged).any());
+        }
         if (c.localLights) {
-            EXPECT_NE(fast.stats.meshPrograms & (one << meshVariant(0, false, c.fog)), 0u);
-            EXPECT_NE(fast.stats.meshPrograms & partial, 0u);
+            EXPECT_TRUE((used & unreached).any());
+            EXPECT_TRUE((used & partial).any());
         }
         EXPECT_EQ(fast.stats.instances, reference.stats.instances);
         // The comparison is not of two flat pictures: many tones in the red channel alone.
