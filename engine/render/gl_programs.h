@@ -24,6 +24,11 @@ out vec3 vWorld;
 uniform vec3 uAmbient;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
+#endif
+#ifdef FACE_COLOUR
+flat out vec4 vColor;     // the face's colour as lit, emission added
+#else
+#ifdef FACE_LIGHT
 flat out vec3 vNormal;    // the face's, normalised: its three corners have the same one
 flat out vec3 vLight;     // the sun and the ambient light on the face; 1 when unlit
 #else
@@ -32,6 +37,7 @@ out vec3 vNormal;
 out vec2 vUv;
 flat out vec4 vColor;     // one value per instance: nothing to interpolate
 flat out vec4 vEmission;
+#endif
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPos, 1.0);
@@ -44,14 +50,22 @@ void main() {
     vec3 normal = cofactor * aNormal * (dot(m[0], cofactor[0]) < 0.0 ? -1.0 : 1.0);
 #ifdef FACE_LIGHT
     // What every pixel of a flat face would work out alike, once per corner instead.
-    vNormal = normalize(normal);
-    vLight = iEmission.w < 0.5 ? uAmbient + uSunColor * max(dot(vNormal, -uSunDir), 0.0) : vec3(1.0);
+    vec3 n = normalize(normal);
+    vec3 light = iEmission.w < 0.5 ? uAmbient + uSunColor * max(dot(n, -uSunDir), 0.0) : vec3(1.0);
+#endif
+#ifdef FACE_COLOUR
+    vColor = vec4(iColor.rgb * light + iEmission.rgb, iColor.a);
+#else
+#ifdef FACE_LIGHT
+    vNormal = n;
+    vLight = light;
 #else
     vNormal = normal;
 #endif
     vUv = aUv * iUvScale.xy;
     vColor = iColor;
     vEmission = iEmission;
+#endif
     gl_Position = uViewProj * world;
 }
 )";
@@ -60,12 +74,17 @@ void main() {
 // number of point and spot lights, a constant the compiler unrolls the loop for, so that every
 // uniform is read at a fixed place), TEXTURED (a texture other than plain white), FOG (true,
 // or the run-time switch), FACE_LIGHT (a mesh of flat faces: the sun and ambient light are
-// worked out per corner, the same value at all three, and handed on without interpolation).
+// worked out per corner, the same value at all three, and handed on without interpolation;
+// with FACE_COLOUR, for flat faces that no texture or local light varies, the lit colour
+// itself, so that a pixel is left only the fog).
 // The general program has the first three and decides at run time (LOCAL_LIGHTS =
 // uLightCount, white, FOG = the switch) with the light per pixel; a variant leaves out only
 // work whose result the general one would throw away or repeat, so both give the same picture.
 inline constexpr const char* kMeshFragment = R"(
 in vec3 vWorld;
+#ifdef FACE_COLOUR
+flat in vec4 vColor;
+#else
 #ifdef FACE_LIGHT
 flat in vec3 vNormal;
 flat in vec3 vLight;
@@ -75,6 +94,7 @@ in vec3 vNormal;
 in vec2 vUv;
 flat in vec4 vColor;
 flat in vec4 vEmission;
+#endif
 uniform sampler2D uTex;
 uniform vec3 uCamPos;
 uniform vec3 uAmbient;
@@ -91,6 +111,10 @@ uniform vec4 uTint;           // the layers over the whole picture: colour × w 
 out vec4 fragColor;
 const vec3 kLuminance = vec3(0.299, 0.587, 0.114);
 void main() {
+#ifdef FACE_COLOUR
+    vec4 base = vColor;
+    vec3 rgb = base.rgb;
+#else
 #ifdef TEXTURED
     vec4 base = texture(uTex, vUv) * vColor;
 #else
@@ -121,6 +145,7 @@ void main() {
     }
 #endif
     vec3 rgb = base.rgb * light + vEmission.rgb;
+#endif
 #ifdef FOG
     if (FOG) {
         float f = clamp((uFogRange.x - length(vWorld - uCamPos)) * uFogRange.y, 0.0, 1.0);

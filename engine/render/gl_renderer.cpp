@@ -249,6 +249,8 @@ MeshProgram* GlRenderer::Impl::meshProgram(unsigned variant) {
             if (variant & shaders::kTextured) define("TEXTURED");
             if (variant & shaders::kFog) define("FOG true");
             if (variant & shaders::kFaceLight) define("FACE_LIGHT");
+            if ((variant & shaders::kFaceLight) && !(variant & shaders::kTextured) && shaders::variantLights(variant) == 0)
+                define("FACE_COLOUR");
         }
         if (p.shader.build(name, shaders::kMeshVertex, shaders::kMeshFragment, defines)) {
             const GLuint id = p.shader.program();

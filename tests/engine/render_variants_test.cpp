@@ -144,6 +144,19 @@ TEST_F(ShaderVariants, EachDrawsThePictureOfTheGeneralProgram) {
         strip.model = glm::translate(Mat4(1), Vec3(-6.5f, 0.05f, 20));
         strip.material.color = {0.6f, 0.1f, 0.1f, 1};
         f.items.push_back(strip);
+        // Flat boxes whose colour is more than lit paint: a sign that glows on top of its
+        // light, an unlit lamp head, a pane of tinted glass.
+        DrawItem sign = plate, lampHead = plate, pane = plate;
+        sign.mesh = lampHead.mesh = pane.mesh = &beamShape;
+        sign.model = glm::translate(Mat4(1), Vec3(-2.5f, 2.6f, 2));
+        sign.material.emission = {0.5f, 0.3f, 0, 1};
+        lampHead.model = glm::translate(Mat4(1), Vec3(-1.5f, 3.2f, 2)) * glm::rotate(Mat4(1), glm::radians(90.0f), Vec3(0, 1, 0));
+        lampHead.material.unlit = true;
+        lampHead.material.color = {0.9f, 0.8f, 0.5f, 1};
+        pane.model = glm::translate(Mat4(1), Vec3(0, 1.5f, -2)) * glm::scale(Mat4(1), Vec3(6, 6, 0.1f));
+        pane.material.transparent = true;
+        pane.material.color = {0.3f, 0.6f, 0.9f, 0.4f};
+        f.items.insert(f.items.end(), {sign, lampHead, pane});
         const Drawn fast = draw(variants, f), reference = draw(general, f);
         EXPECT_EQ(differing(fast, reference, 2), 0);
         using Set = decltype(RenderStats{}.meshPrograms);
