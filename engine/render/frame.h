@@ -86,6 +86,7 @@ struct RenderStats {
     int drawCalls = 0;       // every draw call: meshes, sky, full-screen passes (UI batches aside)
     int meshDrawCalls = 0;   // the meshes' share: one per batch of instances
     int instances = 0;       // mesh instances drawn
+    int meshPieces = 0;      // parts of long shapes drawn each with the lights that reach it
     int uiQuads = 0;
     int textures = 0;        // textures cached by path after the frame
     std::bitset<128> meshPrograms;   // bit v: the mesh program variant v drew something

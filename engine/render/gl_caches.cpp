@@ -95,26 +95,51 @@ size_t MeshCache::KeyHash::operator()(const Key& k) const {
     hashMix(h, size_t(k.desc.segments));
     hashMix(h, size_t(k.desc.axis));
     hashMix(h, size_t(k.smooth));
+    for (int v : {k.axis, k.count, k.first, k.last}) hashMix(h, size_t(v + 1));
     if (!k.desc.objPath.empty()) hashMix(h, std::hash<std::string>{}(k.desc.objPath));
     return h;
 }
 
 MeshCache::~MeshCache() {
-    for (auto& [key, m] : meshes_) {
-        glDeleteVertexArrays(1, &m.vao);
-        glDeleteBuffers(1, &m.vbo);
-    }
+    for (auto* map : {&meshes_, &pieces_})
+        for (auto& [key, m] : *map) {
+            glDeleteVertexArrays(1, &m.vao);
+            glDeleteBuffers(1, &m.vbo);
+        }
 }
 
-const GpuMesh& MeshCache::get(const MeshDesc& desc, bool smooth, GLuint instanceBuffer) {
+MeshCache::Key MeshCache::keyOf(const MeshDesc& desc, bool smooth) {
     // Box-like shapes have flat faces whatever the material says; one copy serves both.
     bool round = desc.primitive == Primitive::Cylinder || desc.primitive == Primitive::Sphere ||
                  desc.primitive == Primitive::Obj;
-    Key key{desc, smooth && round};
+    return Key{desc, smooth && round};
+}
+
+const GpuMesh& MeshCache::get(const MeshDesc& desc, bool smooth, GLuint instanceBuffer) {
+    Key key = keyOf(desc, smooth);
     auto it = meshes_.find(key);
     if (it != meshes_.end()) return it->second;
+    const MeshData data = buildMesh(desc, key.smooth);
+    return upload(std::move(key), data, instanceBuffer);
+}
 
-    MeshData data = buildMesh(desc, key.smooth);
+const GpuMesh& MeshCache::piece(const MeshDesc& desc, bool smooth, int axis, int count, int first, int last, GLuint instanceBuffer) {
+    Key key = keyOf(desc, smooth);
+    key.axis = axis;
+    key.count = count;
+    key.first = first;
+    key.last = last;
+    auto it = pieces_.find(key);
+    if (it != pieces_.end()) return it->second;
+    Vec3 lo, hi;
+    desc.bounds(lo, hi);
+    // Every cut is at the same place for the pieces on either side of it.
+    auto cut = [&](int i) { return lo[axis] + (hi[axis] - lo[axis]) * (float(i) / float(count)); };
+    const MeshData whole = buildMesh(desc, key.smooth);
+    return upload(std::move(key), sliceMesh(whole, axis, cut(first), cut(last), first > 0, last < count), instanceBuffer);
+}
+
+const GpuMesh& MeshCache::upload(Key key, const MeshData& data, GLuint instanceBuffer) {
     GpuMesh m;
     m.vertexCount = GLsizei(data.vertices.size());
     m.flatFaces = true;
@@ -140,7 +165,8 @@ const GpuMesh& MeshCache::get(const MeshDesc& desc, bool smooth, GLuint instance
         glVertexAttribDivisor(loc, 1);
     }
     glBindVertexArray(0);
-    return meshes_.emplace(std::move(key), m).first->second;
+    auto& map = key.axis < 0 ? meshes_ : pieces_;
+    return map.emplace(std::move(key), m).first->second;
 }
 
 TextureCache::~TextureCache() {

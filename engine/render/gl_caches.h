@@ -1,6 +1,7 @@
 #pragma once
 // GPU copies of meshes and textures, built on first use and shared by every item that asks
 // for the same shape (by MeshDesc value) or the same texture (by resource path).
+#include "engine/render/mesh_builder.h"
 #include "engine/render/mesh_desc.h"
 
 #include <epoxy/gl.h>
@@ -31,16 +32,22 @@ public:
     MeshCache& operator=(const MeshCache&) = delete;
     // The mesh for the shape; its VAO reads instance attributes from `instanceBuffer`.
     const GpuMesh& get(const MeshDesc& desc, bool smooth, GLuint instanceBuffer);
-    size_t size() const { return meshes_.size(); }
+    // Pieces first .. last − 1 of the shape cut across `axis` into `count` equal slabs of its
+    // bounds (sliceMesh): drawn side by side they cover what the whole shape does.
+    const GpuMesh& piece(const MeshDesc& desc, bool smooth, int axis, int count, int first, int last, GLuint instanceBuffer);
+    size_t size() const { return meshes_.size() + pieces_.size(); }
 
 private:
     struct Key {
         MeshDesc desc;
         bool smooth;
+        int axis = -1, count = 0, first = 0, last = 0;   // a piece; axis −1: the whole shape
         bool operator==(const Key&) const = default;
     };
     struct KeyHash { size_t operator()(const Key& k) const; };
-    std::unordered_map<Key, GpuMesh, KeyHash> meshes_;
+    static Key keyOf(const MeshDesc& desc, bool smooth);
+    const GpuMesh& upload(Key key, const MeshData& data, GLuint instanceBuffer);
+    std::unordered_map<Key, GpuMesh, KeyHash> meshes_, pieces_;
 };
 
 // Where a texture has anything to show when drawn magnified: the texture cut into cells of

@@ -172,6 +172,7 @@ struct GlRenderer::Impl {
     bool direct = false;
     bool keep = true;
     GLsync inFlight = nullptr;   // the last frame's end
+    int piecesDrawn = 0;         // this frame's pieces of shapes drawn in parts
 
     // Per-frame scratch, kept to avoid allocations.
     // lights: bit i, the pass's local light i can reach the mesh.
@@ -193,7 +194,8 @@ struct GlRenderer::Impl {
     void drawBatches(std::vector<Entry>& list, const FrameData& frame, Stats& stats);
     void setLights(const FrameData& frame, const CameraData& cam);
     void sortFrontToBack(std::vector<Entry>& list);
-    unsigned lightsReaching(const MeshDesc& mesh, const Mat4& model) const;
+    unsigned lightsReaching(const Vec3& lo, const Vec3& hi, const Mat4& model) const;
+    bool addPieces(const DrawItem& it, size_t index, GLuint texture, unsigned lights, bool fogged, const Vec3& fwd, const Vec3& eye);
     MeshProgram* meshProgram(unsigned variant);
     bool useMeshProgram(unsigned variant, unsigned lights);
 };
@@ -465,10 +467,8 @@ void GlRenderer::Impl::sortFrontToBack(std::vector<Entry>& list) {
 // as the model places it (a long road block lies mostly far from a lamp its bounding sphere
 // would take in), or its bounding sphere where the model shears the box. The margins take up
 // the rounding of the positions the fragments are shaded at.
-unsigned GlRenderer::Impl::lightsReaching(const MeshDesc& mesh, const Mat4& model) const {
+unsigned GlRenderer::Impl::lightsReaching(const Vec3& lo, const Vec3& hi, const Mat4& model) const {
     if (pass.lightCount == 0) return 0;
-    Vec3 lo, hi;
-    mesh.bounds(lo, hi);
     const Vec3 half = (hi - lo) * 0.5f;
     const Vec3 centre = Vec3(model * Vec4((lo + hi) * 0.5f, 1));
     // The box's half edges in the world, and whether they are square to each other.
@@ -531,6 +531,56 @@ unsigned GlRenderer::Impl::lightsReaching(const MeshDesc& mesh, const Mat4& mode
     return reached;
 }
 
+// A long opaque shape that the lights reach only in part (a road block under the headlights)
+// is drawn in pieces across its longest side, each with the lights that reach that piece:
+// the pixels of the rest are not shaded for lights that add nothing there. Neighbouring pieces
+// that the same lights reach are drawn as one. False when it is drawn whole.
+bool GlRenderer::Impl::addPieces(const DrawItem& it, size_t index, GLuint texture, unsigned lights, bool fogged, const Vec3& fwd,
+                                  const Vec3& eye) {
+    constexpr float kLongest = 16, kWide = 2, kPiece = 4;   // metres
+    constexpr int kMaxPieces = 16, kMaxVertices = 96;
+    const MeshDesc& desc = *it.mesh;
+    Vec3 lo, hi;
+    desc.bounds(lo, hi);
+    int axis = 0;
+    float longest = 0;
+    for (int k = 0; k < 3; ++k) {
+        const float len = glm::length(Vec3(it.model[k])) * (hi[k] - lo[k]);
+        if (len > longest) { longest = len; axis = k; }
+    }
+    // Long and wide: a road block, not a painted line along it, whose pixels are few.
+    float across = 0;
+    for (int k = 0; k < 3; ++k)
+        if (k != axis) across = std::max(across, glm::length(Vec3(it.model[k])) * (hi[k] - lo[k]));
+    if (longest < kLongest || across < kWide) return false;
+    const GpuMesh& whole = meshes.get(desc, it.material.smooth, instanceBuffer);
+    if (whole.vertexCount > kMaxVertices) return false;
+    const int count = std::min(kMaxPieces, int(std::ceil(longest / kPiece)));
+    unsigned reach[kMaxPieces];
+    bool same = true;
+    for (int i = 0; i < count; ++i) {
+        Vec3 a = lo, b = hi;
+        a[axis] = lo[axis] + (hi[axis] - lo[axis]) * (float(i) / float(count));
+        b[axis] = lo[axis] + (hi[axis] - lo[axis]) * (float(i + 1) / float(count));
+        reach[i] = lightsReaching(a, b, it.model) & lights;
+        same = same && reach[i] == lights;
+    }
+    if (same) return false;
+    for (int first = 0; first < count;) {
+        int last = first + 1;
+        while (last < count && reach[last] == reach[first]) ++last;
+        const GpuMesh* gm = &meshes.piece(desc, it.material.smooth, axis, count, first, last, instanceBuffer);
+        Vec3 mid = (lo + hi) * 0.5f;
+        mid[axis] = lo[axis] + (hi[axis] - lo[axis]) * (float(first + last) * 0.5f / float(count));
+        const float depth = glm::dot(Vec3(it.model * Vec4(mid, 1)) - eye, fwd);
+        const unsigned variant = shaders::meshVariant(std::popcount(reach[first]), texture != textures.white(), fogged, gm->flatFaces);
+        if (gm->vertexCount > 0) opaque.push_back({gm, texture, variant, reach[first], depth, index});
+        ++piecesDrawn;
+        first = last;
+    }
+    return true;
+}
+
 void GlRenderer::Impl::drawCamera(const FrameData& frame, const CameraData& cam, bool first, int w, int h, Stats& stats) {
     const float aspect = float(w) / float(std::max(h, 1));
     const Vec3 fwd = cam.rotation * Vec3(0, 0, 1);
@@ -569,12 +619,15 @@ void GlRenderer::Impl::drawCamera(const FrameData& frame, const CameraData& cam,
         if (!it.mesh) continue;
         const GpuMesh* gm = &meshes.get(*it.mesh, it.material.smooth, instanceBuffer);
         GLuint tex = textures.get(it.material.texture);
+        Vec3 lo, hi;
+        it.mesh->bounds(lo, hi);
         // Unlit meshes are not shaded by any light: they take the variant without lights.
-        const unsigned lights = it.material.unlit ? 0u : lightsReaching(*it.mesh, it.model);
+        const unsigned lights = it.material.unlit ? 0u : lightsReaching(lo, hi, it.model);
         const Sphere bounds = boundingSphere(*it.mesh, it.model);
         // Wholly nearer than where the fog begins, a mesh keeps its colours exactly: its
         // variant leaves the fog out.
         const bool fogged = fog.enabled && glm::length(bounds.centre - cam.position) + bounds.radius > std::min(fog.start, fog.end);
+        if (lights && variants && !it.material.transparent && addPieces(it, i, tex, lights, fogged, fwd, cam.position)) continue;
         const unsigned variant = shaders::meshVariant(std::popcount(lights), tex != textures.white(), fogged, gm->flatFaces);
         const Vec3 centre = Vec3(it.model * Vec4(it.mesh->offset, 1));
         const float depth = glm::dot(centre - cam.position, fwd);
@@ -631,6 +684,7 @@ void GlRenderer::Impl::drawCamera(const FrameData& frame, const CameraData& cam,
 void GlRenderer::render(const FrameData& frame, int width, int height) {
     Impl& m = *impl_;
     stats_ = {};
+    m.piecesDrawn = 0;
     // Sprites no image holds any more leave the GPU; one shown again later is loaded afresh.
     for (const std::string& path : sprites::takeUnloaded()) m.textures.unload(path);
     width = std::max(width, 1);
@@ -689,6 +743,7 @@ void GlRenderer::render(const FrameData& frame, int width, int height) {
     stats_.uiSamplings = m.ui.lastSamplings();
     stats_.uiCovered = m.ui.lastCoveredQuads();
     stats_.uiTints = int(tints);
+    stats_.meshPieces = m.piecesDrawn;
     stats_.textures = int(m.textures.size());
 
     if (!m.direct) {

@@ -226,6 +226,49 @@ MeshData parseObj(const std::string& text, const std::string& name, bool smooth)
     return mesh;
 }
 
+namespace {
+
+// The point where the edge (a, b) meets the plane p[axis] = at. Worked out from the edge's
+// ends in one fixed order, so the two triangles that share an edge get the same point.
+MeshVertex cutEdge(MeshVertex a, MeshVertex b, int axis, float at) {
+    auto before = [](const Vec3& p, const Vec3& q) { return p.x != q.x ? p.x < q.x : p.y != q.y ? p.y < q.y : p.z < q.z; };
+    if (before(b.position, a.position)) std::swap(a, b);
+    const float t = (at - a.position[axis]) / (b.position[axis] - a.position[axis]);
+    return {a.position + (b.position - a.position) * t, a.normal + (b.normal - a.normal) * t, a.uv + (b.uv - a.uv) * t};
+}
+
+} // namespace
+
+MeshData sliceMesh(const MeshData& mesh, int axis, float from, float to, bool cutFrom, bool cutTo) {
+    MeshData out;
+    std::vector<MeshVertex> poly;
+    auto above = [&](const MeshVertex& v) { return v.position[axis] >= from; };
+    auto below = [&](const MeshVertex& v) { return v.position[axis] <= to; };
+    for (size_t i = 0; i + 2 < mesh.vertices.size(); i += 3) {
+        // Round the triangle's edges: the corners between the planes, and where an edge crosses
+        // a plane, in the order it does. Every point is worked out from the triangle's own
+        // corners (never from a point cut before), which is what makes cuts meet exactly.
+        poly.clear();
+        for (size_t k = 0; k < 3; ++k) {
+            const MeshVertex& a = mesh.vertices[i + k];
+            const MeshVertex& b = mesh.vertices[i + (k + 1) % 3];
+            if ((!cutFrom || above(a)) && (!cutTo || below(a))) poly.push_back(a);
+            const bool crossFrom = cutFrom && above(a) != above(b), crossTo = cutTo && below(a) != below(b);
+            const bool upwards = a.position[axis] < b.position[axis];
+            if (crossFrom && (upwards || !crossTo)) poly.push_back(cutEdge(a, b, axis, from));
+            if (crossTo) poly.push_back(cutEdge(a, b, axis, to));
+            if (crossFrom && !upwards && crossTo) poly.push_back(cutEdge(a, b, axis, from));
+        }
+        // A fan keeps the triangle's winding; slivers with no area are left out.
+        for (size_t k = 1; k + 1 < poly.size(); ++k) {
+            const Vec3 n = glm::cross(poly[k].position - poly[0].position, poly[k + 1].position - poly[0].position);
+            if (glm::dot(n, n) < 1e-14f) continue;
+            out.vertices.insert(out.vertices.end(), {poly[0], poly[k], poly[k + 1]});
+        }
+    }
+    return out;
+}
+
 MeshData buildMesh(const MeshDesc& desc, bool smooth) {
     Builder b;
     const Vec3 h = desc.size * 0.5f;

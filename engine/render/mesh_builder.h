@@ -27,6 +27,13 @@ struct MeshData {
 // read is logged and gives an empty mesh.
 MeshData buildMesh(const MeshDesc& desc, bool smooth);
 
+// The part of the surface between the planes p[axis] = from and p[axis] = to, with the
+// triangles the planes cross cut along them (no caps: pieces of one surface, drawn side by
+// side, make up the whole). A plane is only cut at when its flag says so, so a first or last
+// piece keeps the far side whole. Two pieces cut at the same plane share its points bit for
+// bit; positions, normals and texture coordinates are those of the whole triangle there.
+MeshData sliceMesh(const MeshData& mesh, int axis, float from, float to, bool cutFrom, bool cutTo);
+
 // Parses OBJ text (v, vn, vt, f; polygons are fanned into triangles, negative indices count
 // from the end). `name` only labels log lines.
 MeshData parseObj(const std::string& text, const std::string& name, bool smooth);

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <tuple>
+#include <vector>
+
 namespace engine::render {
 namespace {
 
@@ -81,6 +85,65 @@ TEST(MeshBuilder, RoundShapesAreFacetedUnlessSmooth) {
     };
     EXPECT_TRUE(sameNormalsPerTriangle(flat));
     EXPECT_FALSE(sameNormalsPerTriangle(smooth));
+}
+
+// Slices of a shape drawn side by side must be the shape: the same area facing the same ways,
+// each slice within its planes, and the points where two slices meet the same bit for bit
+// (a crack between them would let the background through). Texture coordinates and normals
+// are the whole triangle's at the cut.
+TEST(MeshBuilder, SlicesMakeUpTheWholeShape) {
+    auto area = [](const MeshData& m, Vec3 n) {   // triangle area facing along n
+        float a = 0;
+        for (size_t i = 0; i + 2 < m.vertices.size(); i += 3) {
+            const Vec3 c = glm::cross(m.vertices[i + 1].position - m.vertices[i].position, m.vertices[i + 2].position - m.vertices[i].position);
+            a += std::max(0.0f, glm::dot(c, n)) * 0.5f;
+        }
+        return a;
+    };
+    struct Case { const char* name; MeshDesc desc; int axis; int count; };
+    for (const Case& c : {Case{"box along z", shape(Primitive::Box, {2, 1, 9}), 2, 5}, Case{"box along x", shape(Primitive::Box, {7, 1, 2}), 0, 3},
+                          Case{"wedge along z", shape(Primitive::Wedge, {2, 1, 6}), 2, 4},
+                          Case{"cylinder along its axis", shape(Primitive::Cylinder, {1, 5, 1}), 1, 3}}) {
+        SCOPED_TRACE(c.name);
+        const MeshData whole = buildMesh(c.desc, false);
+        Vec3 lo, hi;
+        c.desc.bounds(lo, hi);
+        auto cut = [&](int i) { return lo[c.axis] + (hi[c.axis] - lo[c.axis]) * (float(i) / float(c.count)); };
+        std::vector<MeshData> slices;
+        for (int i = 0; i < c.count; ++i) {
+            slices.push_back(sliceMesh(whole, c.axis, cut(i), cut(i + 1), i > 0, i + 1 < c.count));
+            for (const MeshVertex& v : slices.back().vertices) {
+                EXPECT_GE(v.position[c.axis], cut(i) - 1e-5f);
+                EXPECT_LE(v.position[c.axis], cut(i + 1) + 1e-5f);
+            }
+        }
+        for (Vec3 n : {Vec3(1, 0, 0), Vec3(-1, 0, 0), Vec3(0, 1, 0), Vec3(0, -1, 0), Vec3(0, 0, 1), Vec3(0, 0, -1), glm::normalize(Vec3(0, 1, 1))}) {
+            float sum = 0;
+            for (const MeshData& m : slices) sum += area(m, n);
+            EXPECT_NEAR(sum, area(whole, n), 1e-3f * (1 + area(whole, n)));
+        }
+        for (int i = 1; i < c.count; ++i) {
+            auto onCut = [&](const MeshData& m) {
+                std::vector<std::tuple<float, float, float>> pts;
+                for (const MeshVertex& v : m.vertices)
+                    if (std::abs(v.position[c.axis] - cut(i)) < 1e-4f) pts.emplace_back(v.position.x, v.position.y, v.position.z);
+                std::sort(pts.begin(), pts.end());
+                pts.erase(std::unique(pts.begin(), pts.end()), pts.end());
+                return pts;
+            };
+            EXPECT_FALSE(onCut(slices[size_t(i)]).empty());
+            EXPECT_EQ(onCut(slices[size_t(i - 1)]), onCut(slices[size_t(i)]));
+        }
+    }
+
+    // A plane cut a quarter of the way along takes a quarter of the texture there.
+    const MeshData plane = buildMesh(shape(Primitive::Plane, {4, 1, 8}), false);
+    const MeshData first = sliceMesh(plane, 2, -1e9f, 3 - 4 + 2, false, true);   // offset z 3, z from −1 to 7
+    ASSERT_FALSE(first.empty());
+    for (const MeshVertex& v : first.vertices) {
+        EXPECT_NEAR(v.uv.y, (v.position.z - (3 - 4)) / 8, 1e-5f);
+        EXPECT_LE(v.uv.y, 0.25f + 1e-5f);
+    }
 }
 
 TEST(ObjParser, FansPolygonsAndResolvesRelativeIndices) {

@@ -105,8 +105,9 @@ TEST_F(ShaderVariants, EachDrawsThePictureOfTheGeneralProgram) {
     ASSERT_TRUE(general.init());
     general.setShaderVariants(false);
 
-    MeshDesc plateShape, beamShape, stripShape;
+    MeshDesc plateShape, beamShape, stripShape, slabShape;
     plateShape.size = {4, 0.1f, 4};
+    slabShape.size = {2.5f, 0.3f, 30};
     beamShape.size = {0.3f, 0.3f, 8};
     stripShape.size = {1.5f, 0.1f, 44};
     using namespace render::shaders;
@@ -157,6 +158,12 @@ TEST_F(ShaderVariants, EachDrawsThePictureOfTheGeneralProgram) {
         pane.material.transparent = true;
         pane.material.color = {0.3f, 0.6f, 0.9f, 0.4f};
         f.items.insert(f.items.end(), {sign, lampHead, pane});
+        // A long slab through the spot's footprint and out of it both ways: drawn in pieces,
+        // each with the lights that reach it.
+        DrawItem slab = plate;
+        slab.mesh = &slabShape;
+        slab.model = glm::translate(Mat4(1), Vec3(2.8f, 0.15f, 6)) * glm::rotate(Mat4(1), glm::radians(8.0f), Vec3(0, 1, 0));
+        f.items.push_back(slab);
         const Drawn fast = draw(variants, f), reference = draw(general, f);
         EXPECT_EQ(differing(fast, reference, 2), 0);
         using Set = decltype(RenderStats{}.meshPrograms);
@@ -194,7 +201,13 @@ TEST_F(ShaderVariants, EachDrawsThePictureOfTheGeneralProgram) {
             EXPECT_TRUE((used & unreached).any());
             EXPECT_TRUE((used & partial).any());
         }
-        EXPECT_EQ(fast.stats.instances, reference.stats.instances);
+        EXPECT_EQ(reference.stats.meshPieces, 0);
+        if (c.localLights) {
+            EXPECT_GT(fast.stats.meshPieces, 0);   // the slab, and the ground under the lamp
+            EXPECT_GE(fast.stats.instances, reference.stats.instances);
+        } else {
+            EXPECT_EQ(fast.stats.instances, reference.stats.instances);
+        }
         // The comparison is not of two flat pictures: many tones in the red channel alone.
         std::vector<bool> tones(256);
         for (size_t i = 0; i < fast.rgba.size(); i += 4) tones[fast.rgba[i]] = true;
