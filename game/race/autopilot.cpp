@@ -35,6 +35,21 @@ constexpr float kStartCruise = 8.0f;   // start gently: the traffic ahead is not
 // Above about 95 km/h the traffic comes on faster than the steering can take the car out of
 // its way: a good driver keeps under that however open the road looks.
 constexpr float kMaxCruise = 26.0f;
+// Among oncoming traffic in every lane it drives at least this fast (above 60 km/h, where
+// driving scores) and finds its way with the cell search.
+constexpr float kMinCruiseOncoming = 17.5f;
+constexpr float kCell = 0.1f;            // cells across the road at least this wide ...
+constexpr float kShortestStep = 0.025f;  // ... and time steps at least this long
+constexpr int kMostCells = 128;
+// Room round a car counts up to this much sideways; along the road a metre counts a tenth
+// of that, as at closing speed a metre along passes in a moment.
+constexpr float kEnoughRoom = 1.0f;
+constexpr float kAlongPerAcross = 10.0f;
+constexpr float kSteerCost = 0.002f;     // per cell steered: no steering for nothing
+// How the ways are weighed: room first, then speed, then where it ends; and a little for
+// keeping to last frame's choice, so it does not waver between two.
+constexpr float kRoomWeight = 50.0f, kSpeedWeight = 0.1f, kKeepChoice = 0.3f;
+constexpr float kCruiseRoom = 0.3f;      // at the cruise with this much room: a little faster
 constexpr float kGuessSpeed = 14.0f;   // a car seen for the first time, until it has moved
 // Shells fly straight down the road and dip a little; what they reach in time is in range.
 constexpr float kShotMin = 6.0f, kShotMax = 100.0f;
@@ -58,6 +73,13 @@ bool footprint(const engine::GameObject& o, float& halfWidth, float& halfLength)
         return true;
     }
     return false;
+}
+
+// How far x is from the nearest lane's centre or the edge of where the car can go.
+float offLane(float x, float maxPos) {
+    float d = std::min(std::fabs(x - maxPos), std::fabs(x + maxPos));
+    for (float lane : kLanes) d = std::min(d, std::fabs(x - lane));
+    return d;
 }
 
 // The part of u in [0, 1] where |a + (b − a)·u| < r, as [lo, hi]; false when empty.
@@ -229,6 +251,107 @@ void Autopilot::ways(const Self& s, const std::vector<float>& xs, const std::vec
     }
 }
 
+Autopilot::Grid Autopilot::grid(const Self& s, float maxPos) {
+    Grid g;
+    const float lat = std::max(s.lateral, 0.1f);
+    g.cell = std::max({kCell, lat * kShortestStep, 2 * maxPos / float(kMostCells - 1)});
+    g.step = g.cell / lat;  // one cell sideways at full steering
+    g.x0 = -maxPos;
+    // Cells fixed to the road, so the same place is thought of the same way frame after frame;
+    // the car stands on the nearest.
+    g.n = std::clamp(int(std::floor(2 * maxPos / g.cell + 1e-4f)) + 1, 1, kMostCells);
+    g.at = std::clamp(int(std::lround((s.x - g.x0) / g.cell)), 0, g.n - 1);
+    return g;
+}
+
+std::array<Autopilot::Move, 3> Autopilot::escape(const Self& s, const Grid& g, const Pace& pace,
+                                                 const std::vector<Car>& cars, float horizon,
+                                                 const std::vector<float>& placeCost) {
+    std::array<Move, 3> moves{};
+    const int n = g.n;
+    const float h = g.step;
+    const int steps = std::clamp(int(std::ceil(horizon / h)), 1, 1000);
+
+    // Its own way along the road at that pace, step by step.
+    std::vector<float> zs(size_t(steps) + 1);
+    {
+        const float lo = std::min(s.floor, s.speed), hi = std::max(s.top, s.speed);
+        float z = s.z, v = s.speed;
+        zs[0] = z;
+        for (int k = 1; k <= steps; ++k) {
+            const float want = std::clamp((float(k) - 0.5f) * h < pace.hold ? pace.first : pace.then, lo, hi);
+            const float v1 = want > v ? std::min(want, v + s.accel * h) : std::max(want, v - s.decel * h);
+            z += 0.5f * (v + v1) * h;
+            v = v1;
+            zs[size_t(k)] = z;
+        }
+    }
+    // How much room each cell has at each step: the gap to the nearest car, sideways, or along
+    // the road counted kAlongPerAcross times cheaper (at closing speed a metre along the road
+    // passes in a moment). More than kEnoughRoom is as good as any.
+    // (Plain loops over plain arrays: this runs for every pace every frame.)
+    std::vector<float> roomAt(size_t(steps + 1) * size_t(n), kEnoughRoom);
+    float* const room = roomAt.data();
+    std::array<float, kMostCells> across{};
+    for (const Car& c : cars) {
+        const float wide = c.halfWidth + s.halfWidth + kMarginX;
+        const float along = c.halfLength + s.halfLength + (c.vz > 1 ? kMarginFollow : kMarginZ);
+        const int iLo = std::max(0, int(std::ceil((c.x - wide - kEnoughRoom - g.x0) / g.cell)));
+        const int iHi = std::min(n - 1, int(std::floor((c.x + wide + kEnoughRoom - g.x0) / g.cell)));
+        if (iLo > iHi) continue;
+        for (int i = iLo; i <= iHi; ++i) across[size_t(i)] = std::fabs(g.x0 + float(i) * g.cell - c.x) - wide;
+        float g0 = c.z - zs[0];
+        for (int k = 0; k <= steps; ++k) {
+            const float g1 = c.z + c.vz * float(k) * h - zs[size_t(k)];
+            // The least gap along the road during the step.
+            const float gap = (g0 < 0) != (g1 < 0) ? 0.0f : std::min(std::fabs(g0), std::fabs(g1));
+            g0 = g1;
+            const float byAlong = (gap - along) / kAlongPerAcross;
+            if (byAlong >= kEnoughRoom) continue;
+            float* const row = room + size_t(k) * size_t(n);
+            for (int i = iLo; i <= iHi; ++i) {
+                const float r = std::max(across[size_t(i)], byAlong);
+                if (r < row[i]) row[i] = r;
+            }
+        }
+    }
+    // Back from the horizon: from each cell, the way on with the most room at its narrowest
+    // point, and of those the cheapest (where it ends, how much it steers).
+    struct Value { float room, cost; int end; };
+    std::vector<Value> nextAt(static_cast<size_t>(n)), curAt(static_cast<size_t>(n));
+    Value* next = nextAt.data();
+    Value* cur = curAt.data();
+    const float* last = room + size_t(steps) * size_t(n);
+    for (int i = 0; i < n; ++i) next[i] = {last[i], placeCost[size_t(i)], i};
+    for (int k = steps - 1; k >= 1; --k) {
+        const float* here = room + size_t(k) * size_t(n);
+        const float* after = here + n;
+        for (int i = 0; i < n; ++i) {
+            Value best = next[i];
+            for (int j = i - 1; j <= i + 1; j += 2) {
+                if (j < 0 || j >= n) continue;
+                const float r = std::min(next[j].room, after[i]);
+                const float c = next[j].cost + kSteerCost;
+                if (r > best.room + 1e-4f || (r > best.room - 1e-4f && c < best.cost)) best = {r, c, next[j].end};
+            }
+            cur[i] = {std::min(best.room, here[i]), best.cost, best.end};
+        }
+        std::swap(cur, next);
+    }
+    auto at = [&](int k, int i) { return room[size_t(k) * size_t(n) + size_t(i)]; };
+    // next now holds step 1: the first step's room includes where the car stands now.
+    for (int m = -1; m <= 1; ++m) {
+        const int j = g.at + m;
+        if (j < 0 || j >= n) continue;
+        Move& mv = moves[size_t(m + 1)];
+        mv.possible = true;
+        mv.room = std::min({at(0, g.at), at(1, g.at), next[j].room});
+        mv.cost = next[j].cost + (m != 0 ? kSteerCost : 0.0f);
+        mv.endX = g.x0 + float(next[j].end) * g.cell;
+    }
+    return moves;
+}
+
 bool Autopilot::loaded() const {
     // The fire button is greyed until a shell is loaded; pressable, it fires.
     const engine::Button* b = fireButton_ ? fireButton_->getComponent<engine::Button>() : nullptr;
@@ -241,8 +364,12 @@ void Autopilot::reset() {
     self_ = Self{};
     fresh_ = true;
     oncoming_.fill(0);
+    seen_.fill(-1);
     load_.fill(0);
     cruise_ = kStartCruise;
+    lastMove_ = lastPace_ = 0;
+    clock_ = 0;
+    hardBrake_ = Pace{0, 0, 0};
     targetX_ = 0;
     targetV_ = 0;
     lastSteer_ = 0;
@@ -305,6 +432,9 @@ void Autopilot::see(engine::World& world, float dt) {
         for (size_t i = 0; i < 4; ++i)
             if (std::fabs(c.x - kLanes[i]) < 0.6f) {
                 oncoming_[i] += ((c.vz < -1 ? 1.0f : 0.0f) - oncoming_[i]) * fade;
+                // The same share, from the first car seen in the lane on.
+                const float towards = c.vz < -1 ? 1.0f : 0.0f;
+                seen_[i] = seen_[i] < 0 ? towards : seen_[i] + (towards - seen_[i]) * fade;
                 if (c.vz < -1 && c.z > self_.z) count[i] += 1;
             }
     }
@@ -320,15 +450,17 @@ float Autopilot::lanePenalty(float x) const {
     return 2.5f * share + 2.0f * load;
 }
 
-void Autopilot::plan(float dt) {
+bool Autopilot::wantsCrate(float& crateX) const {
     // The crate loads the cannon: worth a detour while nothing is loaded.
+    if (!crate_ || loaded()) return false;
+    const engine::Vec3 c = crate_->transform().position();
+    crateX = c.x;
+    return c.z > self_.z && c.z < self_.z + sight_;
+}
+
+void Autopilot::plan(float dt) {
     float crateX = 0;
-    bool wantCrate = false;
-    if (crate_ && !loaded()) {
-        const engine::Vec3 c = crate_->transform().position();
-        wantCrate = c.z > self_.z && c.z < self_.z + sight_;
-        crateX = c.x;
-    }
+    const bool wantCrate = wantsCrate(crateX);
 
     // Where it may go: first of all where it is, then the lanes (between two lanes a car is
     // in the way of both lanes' traffic, so that is no place to stay), the crate.
@@ -345,13 +477,6 @@ void Autopilot::plan(float dt) {
     const float v = self_.speed;
     const float fastest = std::min(cruise_, self_.top);
     const float speeds[5] = {fastest, std::min(v + 6, fastest), v, std::max(v - 5, self_.floor), self_.floor};
-
-    auto offLane = [&](float x) {
-        float d = std::fabs(x - maxPos_);
-        d = std::min(d, std::fabs(x + maxPos_));
-        for (float lane : kLanes) d = std::min(d, std::fabs(x - lane));
-        return d;
-    };
 
     float bestCost = 1e30f, bestClear = -1;
     Way best;
@@ -375,7 +500,7 @@ void Autopilot::plan(float dt) {
                 continue;
             }
             float c = lanePenalty(x) + 0.3f * std::fabs(x - self_.x) + 0.8f * std::fabs(x - goalX_);
-            c += 0.5f * offLane(x) + 0.2f * w.arrive;
+            c += 0.5f * offLane(x, maxPos_) + 0.2f * w.arrive;
             c += 0.4f * std::max(cruise_ - speeds[k], 0.0f);
             if (wantCrate && std::fabs(x - crateX) < 0.8f) c -= 3;
             if (!anyClear || c < bestCost) bestCost = c, best = w, bestK = k, bestXs = xs;
@@ -397,6 +522,69 @@ void Autopilot::plan(float dt) {
     if (open <= 1) cruise_ -= 4 * dt;
     else cruise_ += 1.0f * dt;
     cruise_ = std::clamp(cruise_, kMinCruise, std::min(kMaxCruise, std::max(self_.top, kMinCruise)));
+}
+
+float Autopilot::placeCost(float x, bool wantCrate, float crateX) const {
+    // A lane with little oncoming traffic (between two lanes a car is in the way of both
+    // lanes' traffic), near where it is and where it was going; the crate while it wants one.
+    float c = lanePenalty(x) + 0.5f * offLane(x, maxPos_) + 0.3f * std::fabs(x - self_.x) + 0.8f * std::fabs(x - goalX_);
+    if (wantCrate && std::fabs(x - crateX) < 0.8f) c -= 3;
+    return c;
+}
+
+void Autopilot::planAmongOncoming(float dt) {
+    // Oncoming cars in every lane come too often for a way from lane to lane that stays clear
+    // to the horizon: keep as much room round them as can be had, at speed if it can.
+    float crateX = 0;
+    const bool wantCrate = wantsCrate(crateX);
+    const Grid g = grid(self_, maxPos_);
+    std::vector<float> costs(size_t(g.n));
+    for (int i = 0; i < g.n; ++i) costs[size_t(i)] = placeCost(g.x0 + float(i) * g.cell, wantCrate, crateX);
+
+    // Ways of going on: at the cruise, holding the speed, easing off, a short hard brake (it
+    // makes the cars of a wall across the road meet the car at different moments) and
+    // crawling; and, while a hard brake it began is not over, going on with it as planned.
+    const float v = self_.speed;
+    const float fastest = std::min(cruise_, self_.top);
+    const float low = self_.floor;
+    clock_ += dt;
+    const float holdLeft = hardBrake_.hold - clock_;
+    const Pace paces[] = {
+        {fastest, 0, fastest}, {v, 0, v}, {std::max(v - 4, low), 0, std::max(v - 4, low)},
+        {low, 1, fastest}, {low, 2, fastest}, {low, 0, low},
+        holdLeft > 0 ? Pace{hardBrake_.first, holdLeft, fastest} : Pace{fastest, 0, fastest},
+    };
+    constexpr int kGoingOn = 6;
+    float bestScore = -1e30f, cruiseRoom = -1e30f;
+    int chosen = 0, move = 0;
+    float goal = self_.x;
+    for (int p = 0; p < int(std::size(paces)); ++p) {
+        const Pace& pace = paces[p];
+        // Think as far ahead as the cars in sight need to reach it at this speed.
+        const float horizon = std::clamp(sight_ / (std::max(pace.then, 0.0f) + kSlowestOncoming), 2.5f, kLongestThought);
+        const std::array<Move, 3> moves = escape(self_, g, pace, cars_, horizon, costs);
+        const float speedLoss = std::max(fastest - std::min(pace.first, pace.then), 0.0f) * (pace.hold > 0 ? 0.5f : 1.0f);
+        for (int m = 0; m < 3; ++m) {
+            const Move& mv = moves[size_t(m)];
+            if (!mv.possible) continue;
+            if (p == 0) cruiseRoom = std::max(cruiseRoom, mv.room);
+            const float keep = (p == lastPace_ ? kKeepChoice : 0.0f) + (m - 1 == lastMove_ && m != 1 ? kKeepChoice : 0.0f);
+            const float score = kRoomWeight * mv.room - kSpeedWeight * speedLoss - mv.cost + keep;
+            if (score > bestScore) bestScore = score, chosen = p, move = m - 1, goal = mv.endX;
+        }
+    }
+    const Pace& pace = paces[chosen];
+    goalX_ = goal;
+    targetX_ = move == 0 ? g.x0 + float(g.at) * g.cell : self_.x + float(move) * g.cell;
+    targetV_ = pace.hold > 0 ? pace.first : pace.then;
+    lastMove_ = move;
+    lastPace_ = chosen;
+    if (pace.hold > 0) hardBrake_ = {pace.first, clock_ + pace.hold, pace.then}, lastPace_ = kGoingOn;
+    else hardBrake_.hold = 0;
+
+    // Room at the cruise: a little faster; none, a little slower.
+    cruise_ += (cruiseRoom > kCruiseRoom ? 1.0f : -2.0f) * dt;
+    cruise_ = std::clamp(cruise_, kMinCruiseOncoming, std::min(kMaxCruise, std::max(self_.top, kMinCruiseOncoming)));
 }
 
 void Autopilot::fireIfLined(engine::World& world, engine::InputState& in) {
@@ -464,7 +652,11 @@ void Autopilot::drive(engine::World& world) {
     const engine::FogData& fog = world.renderSettings().fog;
     sight_ = fog.enabled ? fog.end : kClearSight;
     see(world, dt);
-    plan(dt);
+    // With oncoming traffic in every lane, the cell search; else the way from lane to lane.
+    bool ownWay = false;
+    for (float share : seen_) ownWay = ownWay || (share >= 0 && share < 0.5f);
+    if (!ownWay) planAmongOncoming(dt);
+    else plan(dt);
     fireIfLined(world, in);
 
     const float err = targetX_ - self_.x;

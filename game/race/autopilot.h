@@ -65,6 +65,20 @@ public:
     static void ways(const Self& self, const std::vector<float>& xs, const std::vector<Block>& blocks, float horizon,
                      std::vector<Way>& out);
 
+    // Driving among oncoming traffic in every lane, the road across is thought of as cells,
+    // each as wide as the steering takes the car in one time step, fixed to the road.
+    struct Grid { float x0 = 0, cell = 0.1f, step = 0.04f; int n = 1, at = 0; };
+    static Grid grid(const Self& self, float maxPos);
+    // A way of going on over the next seconds: towards speed `first` for `hold` seconds, then
+    // towards `then`.
+    struct Pace { float first, hold, then; };
+    // What a pace allows for each first step (left, stay, right): the most room it can keep
+    // round every car all the way to the horizon (sideways, in metres; negative: it meets one),
+    // and what the best such way costs (placeCost: of ending in each cell, one per cell).
+    struct Move { bool possible = false; float room = 0, cost = 0, endX = 0; };
+    static std::array<Move, 3> escape(const Self& self, const Grid& grid, const Pace& pace, const std::vector<Car>& cars,
+                                      float horizon, const std::vector<float>& placeCost);
+
 private:
     struct Track {
         engine::Vec3 position{0};
@@ -75,6 +89,9 @@ private:
     void see(engine::World& world, float dt);
     void learn(float dt, float dx, float dv);
     void plan(float dt);
+    void planAmongOncoming(float dt);
+    float placeCost(float x, bool wantCrate, float crateX) const;
+    bool wantsCrate(float& crateX) const;
     void fireIfLined(engine::World& world, engine::InputState& in);
     float lanePenalty(float x) const;
     bool loaded() const;   // the fire button shows a shell ready
@@ -93,9 +110,15 @@ private:
     float sight_ = 150;          // how far ahead cars show through the haze
     // How much of each lane's traffic comes towards the car, 0..1, from what passed lately.
     std::array<float, 4> oncoming_{};
+    std::array<float, 4> seen_{-1, -1, -1, -1};  // the same, from the first car seen there (−1: none yet)
     std::array<float, 4> load_{};    // oncoming cars in view in each lane, lately
     float cruise_ = 8;           // the speed it is happy to drive at; lower when boxed in
     float targetX_ = 0;
+    // Among oncoming traffic: what it chose last frame (it keeps to a choice), and a hard brake
+    // under way (its speed and until when, on its own clock).
+    int lastMove_ = 0, lastPace_ = 0;
+    float clock_ = 0;
+    Pace hardBrake_{0, 0, 0};
     float targetV_ = 0;
     bool braking_ = false;
     // What it did last frame, to learn how the car answers.

@@ -55,11 +55,12 @@ protected:
 
 // Every car in every direction: a minute with all traffic going its way, half a minute each
 // with oncoming traffic on one half or on both. Each car moves, shows its speed and covers the
-// distance; all but the odd one keep clear of the traffic (a run lost ends on its panel).
+// distance; all but the odd one keep clear of the traffic (a run lost ends on its panel); with
+// all traffic oncoming most of them still score.
 TEST_P(AutopilotDrive, EveryCarDrivesThroughTraffic) {
     const int direction = GetParam();
     const int seconds = direction == 0 ? 60 : 30;
-    int cars = 0, keptClear = 0;
+    int cars = 0, keptClear = 0, scored = 0;
     for (int carIndex = 0;; ++carIndex) {
         fresh();
         engine::Random::seed(uint64_t(carIndex) + 1);  // the same traffic every run
@@ -92,6 +93,9 @@ TEST_P(AutopilotDrive, EveryCarDrivesThroughTraffic) {
         auto* gui = main->getComponent<GUIController>();
         ASSERT_TRUE(gui && gui->speedometr);
         EXPECT_FALSE(gui->speedometr->text.empty());
+        ASSERT_TRUE(Scores::Instance);
+        // Every kind of point needs more than 60 km/h.
+        if (Scores::Instance->GetScore() > 0) ++scored;
         if (!game->isGameOver) ++keptClear;
         else EXPECT_TRUE(gui->playerLoseGUI->activeSelf()) << "a run lost to traffic ends on its panel";
         world.loadSceneNow("fixture");  // leaving the race ends its sequences and objects cleanly
@@ -99,6 +103,10 @@ TEST_P(AutopilotDrive, EveryCarDrivesThroughTraffic) {
     EXPECT_EQ(cars, 12);
     // With all traffic driving its way there is nothing it cannot keep clear of.
     EXPECT_GE(keptClear, direction == 0 ? cars : cars - 1) << "cars that kept clear of the traffic, of " << cars;
+    // With all traffic oncoming it still drives fast enough to score, most cars in half a minute.
+    if (direction == 2) {
+        EXPECT_GE(scored, cars * 2 / 3) << "cars that scored, of " << cars;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Race, AutopilotDrive, ::testing::Range(0, 4));

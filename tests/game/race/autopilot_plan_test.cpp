@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <vector>
 
 namespace game {
@@ -88,6 +90,40 @@ TEST(AutopilotPlan, BoxedInEveryWayMeetsACar) {
     Autopilot::ways(self, {1.1f, -3.1f, -1.1f, 3.1f}, blocks, kHorizon, ways);
     ASSERT_FALSE(ways.empty());
     for (const auto& w : ways) EXPECT_LT(w.clearUntil, 1.0f);
+}
+
+// Among oncoming traffic in every lane: the room the cell search finds for each first step.
+float mostRoom(const std::array<Autopilot::Move, 3>& moves) {
+    float room = -1e9f;
+    for (const auto& m : moves) if (m.possible) room = std::max(room, m.room);
+    return room;
+}
+
+TEST(AutopilotPlan, CellSearchLeavesALaneInTimeOrNotAtAll) {
+    // A car coming in its own lane: far off, it gets out of the way with room to spare; at
+    // hand, no first step keeps clear of it. Either way the next lanes are free.
+    struct Case { const char* what; float carZ; bool clear; };
+    const Case cases[] = {{"far off", 60, true}, {"at hand", 7, false}};
+    for (const Case& c : cases) {
+        const Autopilot::Self self = driver(1.45f, 20);
+        const Autopilot::Grid grid = Autopilot::grid(self, 4.9f);
+        const std::vector<float> anywhere(size_t(grid.n), 0.0f);
+        const auto moves = Autopilot::escape(self, grid, {20, 0, 20}, {{1.45f, c.carZ, -15, 0.9f, 2.3f}}, kHorizon, anywhere);
+        if (c.clear) EXPECT_GT(mostRoom(moves), 0.9f) << c.what;
+        else EXPECT_LT(mostRoom(moves), 0.0f) << c.what;
+    }
+}
+
+TEST(AutopilotPlan, AShortHardBrakeLetsAWallAcrossTheRoadPart) {
+    // A two-lane road: a slow car in one lane and a fast one in the other meet the car at the
+    // same moment at its speed, so there is no way through. Braking hard for two seconds it
+    // meets the fast one well before the slow one, with time to change lanes between.
+    const Autopilot::Self self = driver(-1.45f, 20);
+    const std::vector<Car> wall = {{-1.45f, 72, -4, 0.9f, 2.3f}, {1.45f, 144, -28, 0.9f, 2.3f}};
+    const Autopilot::Grid grid = Autopilot::grid(self, 2.0f);
+    const std::vector<float> anywhere(size_t(grid.n), 0.0f);
+    EXPECT_LT(mostRoom(Autopilot::escape(self, grid, {20, 0, 20}, wall, 6, anywhere)), 0.0f) << "on at its speed";
+    EXPECT_GT(mostRoom(Autopilot::escape(self, grid, {3, 2, 20}, wall, 6, anywhere)), 0.0f) << "a short hard brake";
 }
 
 } // namespace
