@@ -7,12 +7,11 @@
 #include <epoxy/gl.h>
 
 #include <cstdint>
-
 #include <memory>
 #include <string>
 #include <unordered_map>
-#include <vector>
 #include <unordered_set>
+#include <vector>
 
 namespace engine::render {
 
