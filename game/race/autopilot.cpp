@@ -541,9 +541,10 @@ void Autopilot::planAmongOncoming(float dt) {
     std::vector<float> costs(size_t(g.n));
     for (int i = 0; i < g.n; ++i) costs[size_t(i)] = placeCost(g.x0 + float(i) * g.cell, wantCrate, crateX);
 
-    // Ways of going on: at the cruise, holding the speed, easing off, a short hard brake (it
-    // makes the cars of a wall across the road meet the car at different moments) and
-    // crawling; and, while a hard brake it began is not over, going on with it as planned.
+    // Ways of going on: at the cruise, holding the speed, easing off, a short hard brake of half
+    // a second to two (it makes the cars of a wall across the road meet the car at different
+    // moments) and crawling; and, while a hard brake it began is not over, going on with it as
+    // planned.
     const float v = self_.speed;
     const float fastest = std::min(cruise_, self_.top);
     const float low = self_.floor;
@@ -551,10 +552,10 @@ void Autopilot::planAmongOncoming(float dt) {
     const float holdLeft = hardBrake_.hold - clock_;
     const Pace paces[] = {
         {fastest, 0, fastest}, {v, 0, v}, {std::max(v - 4, low), 0, std::max(v - 4, low)},
-        {low, 1, fastest}, {low, 2, fastest}, {low, 0, low},
+        {low, 1, fastest}, {low, 2, fastest}, {low, 0, low}, {low, 0.5f, fastest},
         holdLeft > 0 ? Pace{hardBrake_.first, holdLeft, fastest} : Pace{fastest, 0, fastest},
     };
-    constexpr int kGoingOn = 6;
+    constexpr int kGoingOn = 7;
     float bestScore = -1e30f, cruiseRoom = -1e30f;
     int chosen = 0, move = 0;
     float goal = self_.x;
