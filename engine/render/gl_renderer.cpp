@@ -100,9 +100,7 @@ struct Sphere {
     Vec3 centre;
     float radius;
 };
-Sphere boundingSphere(const MeshDesc& mesh, const Mat4& model) {
-    Vec3 lo, hi;
-    mesh.bounds(lo, hi);
+Sphere boundingSphere(const Vec3& lo, const Vec3& hi, const Mat4& model) {
     const Vec3 half = (hi - lo) * 0.5f;
     const float radius = (std::abs(half.x) * glm::length(Vec3(model[0])) + std::abs(half.y) * glm::length(Vec3(model[1])) +
                           std::abs(half.z) * glm::length(Vec3(model[2])));
@@ -130,6 +128,7 @@ struct PassValues {
     Mat4 viewProj{1.0f};
     Vec3 camPos{0}, ambient{0}, sunDir{0, -1, 0}, sunColor{0};
     float fogColor[4] = {}, fogRange[2] = {};   // end, 1 / (end - start)
+    float fogNear = 0;                          // where the fog begins to show
     int lightCount = 0;
     bool grey = false;   // the grey tone in the programs themselves
     float tint[4] = {0, 0, 0, 1};   // the UI's leading layers, mixed in by the programs
@@ -194,6 +193,11 @@ struct GlRenderer::Impl {
     void drawBatches(std::vector<Entry>& list, const FrameData& frame, Stats& stats);
     void setLights(const FrameData& frame, const CameraData& cam);
     void sortFrontToBack(std::vector<Entry>& list);
+    // Wholly nearer than where the fog begins, a mesh keeps its colours exactly: its variant
+    // leaves the fog out.
+    bool reachesFog(const Sphere& bounds, const Vec3& eye) const {
+        return pass.fogColor[3] > 0.5f && glm::length(bounds.centre - eye) + bounds.radius > pass.fogNear;
+    }
     unsigned lightsReaching(const Vec3& lo, const Vec3& hi, const Mat4& model) const;
     bool addPieces(const DrawItem& it, size_t index, GLuint texture, unsigned lights, bool fogged, const Vec3& fwd, const Vec3& eye);
     MeshProgram* meshProgram(unsigned variant);
@@ -532,9 +536,10 @@ unsigned GlRenderer::Impl::lightsReaching(const Vec3& lo, const Vec3& hi, const 
 }
 
 // A long opaque shape that the lights reach only in part (a road block under the headlights)
-// is drawn in pieces across its longest side, each with the lights that reach that piece:
-// the pixels of the rest are not shaded for lights that add nothing there. Neighbouring pieces
-// that the same lights reach are drawn as one. False when it is drawn whole.
+// or that runs from near the camera into the fog is drawn in pieces across its longest side,
+// each with the lights that reach that piece and with fog only if it reaches the fog: the
+// pixels of the rest are not shaded for what adds nothing there. Neighbouring pieces alike in
+// both are drawn as one. False when it is drawn whole.
 bool GlRenderer::Impl::addPieces(const DrawItem& it, size_t index, GLuint texture, unsigned lights, bool fogged, const Vec3& fwd,
                                   const Vec3& eye) {
     constexpr float kLongest = 16, kWide = 2, kPiece = 4;   // metres
@@ -557,23 +562,24 @@ bool GlRenderer::Impl::addPieces(const DrawItem& it, size_t index, GLuint textur
     if (whole.vertexCount > kMaxVertices) return false;
     const int count = std::min(kMaxPieces, int(std::ceil(longest / kPiece)));
     unsigned reach[kMaxPieces];
-    bool same = true;
+    bool inFog[kMaxPieces], same = true;
     for (int i = 0; i < count; ++i) {
         Vec3 a = lo, b = hi;
         a[axis] = lo[axis] + (hi[axis] - lo[axis]) * (float(i) / float(count));
         b[axis] = lo[axis] + (hi[axis] - lo[axis]) * (float(i + 1) / float(count));
         reach[i] = lightsReaching(a, b, it.model) & lights;
-        same = same && reach[i] == lights;
+        inFog[i] = fogged && reachesFog(boundingSphere(a, b, it.model), eye);
+        same = same && reach[i] == lights && inFog[i] == fogged;
     }
     if (same) return false;
     for (int first = 0; first < count;) {
         int last = first + 1;
-        while (last < count && reach[last] == reach[first]) ++last;
+        while (last < count && reach[last] == reach[first] && inFog[last] == inFog[first]) ++last;
         const GpuMesh* gm = &meshes.piece(desc, it.material.smooth, axis, count, first, last, instanceBuffer);
         Vec3 mid = (lo + hi) * 0.5f;
         mid[axis] = lo[axis] + (hi[axis] - lo[axis]) * (float(first + last) * 0.5f / float(count));
         const float depth = glm::dot(Vec3(it.model * Vec4(mid, 1)) - eye, fwd);
-        const unsigned variant = shaders::meshVariant(std::popcount(reach[first]), texture != textures.white(), fogged, gm->flatFaces);
+        const unsigned variant = shaders::meshVariant(std::popcount(reach[first]), texture != textures.white(), inFog[first], gm->flatFaces);
         if (gm->vertexCount > 0) opaque.push_back({gm, texture, variant, reach[first], depth, index});
         ++piecesDrawn;
         first = last;
@@ -608,6 +614,7 @@ void GlRenderer::Impl::drawCamera(const FrameData& frame, const CameraData& cam,
     pass.fogColor[3] = fog.enabled ? 1.0f : 0.0f;
     pass.fogRange[0] = fog.end;
     pass.fogRange[1] = 1.0f / std::max(fog.end - fog.start, 1e-3f);
+    pass.fogNear = std::min(fog.start, fog.end);
     setLights(frame, cam);
 
     // Sort into batches: opaque by variant, shape and texture, nearest first; transparent back
@@ -623,11 +630,8 @@ void GlRenderer::Impl::drawCamera(const FrameData& frame, const CameraData& cam,
         it.mesh->bounds(lo, hi);
         // Unlit meshes are not shaded by any light: they take the variant without lights.
         const unsigned lights = it.material.unlit ? 0u : lightsReaching(lo, hi, it.model);
-        const Sphere bounds = boundingSphere(*it.mesh, it.model);
-        // Wholly nearer than where the fog begins, a mesh keeps its colours exactly: its
-        // variant leaves the fog out.
-        const bool fogged = fog.enabled && glm::length(bounds.centre - cam.position) + bounds.radius > std::min(fog.start, fog.end);
-        if (lights && variants && !it.material.transparent && addPieces(it, i, tex, lights, fogged, fwd, cam.position)) continue;
+        const bool fogged = reachesFog(boundingSphere(lo, hi, it.model), cam.position);
+        if ((lights || fogged) && variants && !it.material.transparent && addPieces(it, i, tex, lights, fogged, fwd, cam.position)) continue;
         const unsigned variant = shaders::meshVariant(std::popcount(lights), tex != textures.white(), fogged, gm->flatFaces);
         const Vec3 centre = Vec3(it.model * Vec4(it.mesh->offset, 1));
         const float depth = glm::dot(centre - cam.position, fwd);

@@ -109,7 +109,7 @@ TEST_F(ShaderVariants, EachDrawsThePictureOfTheGeneralProgram) {
     plateShape.size = {4, 0.1f, 4};
     slabShape.size = {2.5f, 0.3f, 30};
     beamShape.size = {0.3f, 0.3f, 8};
-    stripShape.size = {1.5f, 0.1f, 44};
+    stripShape.size = {2.5f, 0.1f, 44};
     using namespace render::shaders;
     // The grey tone: drawn by the programs themselves against the general path's pass over a
     // target (rounded once instead of twice, hence the tolerance).
@@ -202,8 +202,9 @@ TEST_F(ShaderVariants, EachDrawsThePictureOfTheGeneralProgram) {
             EXPECT_TRUE((used & partial).any());
         }
         EXPECT_EQ(reference.stats.meshPieces, 0);
-        if (c.localLights) {
-            EXPECT_GT(fast.stats.meshPieces, 0);   // the slab, and the ground under the lamp
+        if (c.localLights || c.fog) {
+            // The slab and the ground under the lamp; the ground and the strip out into the fog.
+            EXPECT_GT(fast.stats.meshPieces, 0);
             EXPECT_GE(fast.stats.instances, reference.stats.instances);
         } else {
             EXPECT_EQ(fast.stats.instances, reference.stats.instances);
