@@ -199,7 +199,8 @@ struct GlRenderer::Impl {
         return pass.fogColor[3] > 0.5f && glm::length(bounds.centre - eye) + bounds.radius > pass.fogNear;
     }
     unsigned lightsReaching(const Vec3& lo, const Vec3& hi, const Mat4& model) const;
-    bool addPieces(const DrawItem& it, size_t index, GLuint texture, unsigned lights, bool fogged, const Vec3& fwd, const Vec3& eye);
+    bool addPieces(const DrawItem& it, const GpuMesh& whole, const Vec3& lo, const Vec3& hi, size_t index, GLuint texture,
+                   unsigned lights, bool fogged, const Vec3& fwd, const Vec3& eye);
     MeshProgram* meshProgram(unsigned variant);
     bool useMeshProgram(unsigned variant, unsigned lights);
 };
@@ -540,13 +541,11 @@ unsigned GlRenderer::Impl::lightsReaching(const Vec3& lo, const Vec3& hi, const 
 // each with the lights that reach that piece and with fog only if it reaches the fog: the
 // pixels of the rest are not shaded for what adds nothing there. Neighbouring pieces alike in
 // both are drawn as one. False when it is drawn whole.
-bool GlRenderer::Impl::addPieces(const DrawItem& it, size_t index, GLuint texture, unsigned lights, bool fogged, const Vec3& fwd,
-                                  const Vec3& eye) {
+bool GlRenderer::Impl::addPieces(const DrawItem& it, const GpuMesh& whole, const Vec3& lo, const Vec3& hi, size_t index,
+                                  GLuint texture, unsigned lights, bool fogged, const Vec3& fwd, const Vec3& eye) {
     constexpr float kLongest = 16, kWide = 2, kPiece = 4;   // metres
     constexpr int kMaxPieces = 16, kMaxVertices = 96;
     const MeshDesc& desc = *it.mesh;
-    Vec3 lo, hi;
-    desc.bounds(lo, hi);
     int axis = 0;
     float longest = 0;
     for (int k = 0; k < 3; ++k) {
@@ -558,7 +557,6 @@ bool GlRenderer::Impl::addPieces(const DrawItem& it, size_t index, GLuint textur
     for (int k = 0; k < 3; ++k)
         if (k != axis) across = std::max(across, glm::length(Vec3(it.model[k])) * (hi[k] - lo[k]));
     if (longest < kLongest || across < kWide) return false;
-    const GpuMesh& whole = meshes.get(desc, it.material.smooth, instanceBuffer);
     if (whole.vertexCount > kMaxVertices) return false;
     const int count = std::min(kMaxPieces, int(std::ceil(longest / kPiece)));
     unsigned reach[kMaxPieces];
@@ -631,7 +629,9 @@ void GlRenderer::Impl::drawCamera(const FrameData& frame, const CameraData& cam,
         // Unlit meshes are not shaded by any light: they take the variant without lights.
         const unsigned lights = it.material.unlit ? 0u : lightsReaching(lo, hi, it.model);
         const bool fogged = reachesFog(boundingSphere(lo, hi, it.model), cam.position);
-        if ((lights || fogged) && variants && !it.material.transparent && addPieces(it, i, tex, lights, fogged, fwd, cam.position)) continue;
+        if ((lights || fogged) && variants && !it.material.transparent &&
+            addPieces(it, *gm, lo, hi, i, tex, lights, fogged, fwd, cam.position))
+            continue;
         const unsigned variant = shaders::meshVariant(std::popcount(lights), tex != textures.white(), fogged, gm->flatFaces);
         const Vec3 centre = Vec3(it.model * Vec4(it.mesh->offset, 1));
         const float depth = glm::dot(centre - cam.position, fwd);
