@@ -27,8 +27,14 @@ bool sceneExists(const std::string& name) {
     return engine::files::exists(engine::resources::path("scenes/" + name, ".json"));
 }
 
-// The one line a headless run ends with; scripts and the soak run parse it.
-void printSummary(engine::World& world) {
+PlayerCar* playerCar(engine::World& world) {
+    engine::GameObject* player = world.findWithTag("Player");
+    return player ? player->getComponent<PlayerCar>() : nullptr;
+}
+
+// The one line a headless run ends with; scripts and the soak run parse it. `fastSeconds`: how
+// long the speed read-out showed more than 60 km/h (the speed every kind of point needs).
+void printSummary(engine::World& world, double fastSeconds) {
     int mode = 0, level = 0, direction = 0, car = 0, lives = 0;
     long long score = 0, money = 0;
     double distance = 0;
@@ -44,11 +50,10 @@ void printSummary(engine::World& world) {
         over = game->isGameOver;
         const int stored = engine::Prefs::getInt(prefkeys::SelectedCarIndex, 0);
         car = stored >= 0 && stored < int(game->carPrefabName.size()) ? stored : 0;
-        if (engine::GameObject* player = world.findWithTag("Player"))
-            if (PlayerCar* pc = player->getComponent<PlayerCar>()) {
-                distance = pc->GetTotalDistance();
-                lives = pc->lifeCount;
-            }
+        if (PlayerCar* pc = playerCar(world)) {
+            distance = pc->GetTotalDistance();
+            lives = pc->lifeCount;
+        }
         if (Scores* s = Scores::Instance.get()) {
             score = std::llround(double(s->GetScore()));  // as the HUD shows it: whole points
             money = s->GetTotalCash();
@@ -70,9 +75,10 @@ void printSummary(engine::World& world) {
         wallet = fresh.GetPlayerMoney();
     }
     std::printf("run: mode=%d level=%d direction=%d car=%d seconds=%.2f frames=%lld distance=%.1f "
-                "score=%lld money=%lld wallet=%d best=%.0f lives=%d over=%s scene=%s\n",
+                "score=%lld money=%lld wallet=%d best=%.0f lives=%d over=%s above60=%.1f scene=%s\n",
                 mode, level, direction, car, world.time().time, world.time().frameCount, distance,
-                score, money, wallet, double(best), lives, over ? "yes" : "no", world.activeSceneName().c_str());
+                score, money, wallet, double(best), lives, over ? "yes" : "no", fastSeconds,
+                world.activeSceneName().c_str());
     std::fflush(stdout);
 }
 
@@ -100,10 +106,14 @@ engine::RunHooks makeRunHooks(const LaunchOptions& launch, const engine::RunOpti
     struct Pilot {
         Autopilot driver;
         bool on = false;
+        double fastSeconds = 0;  // for the summary line
     };
     auto pilot = std::make_shared<Pilot>();
     pilot->on = launch.autopilot;
     hooks.beforeFrame = [pilot](engine::World& world) {
+        // The frame just drawn showed the car at this speed for its length of time.
+        if (const PlayerCar* pc = playerCar(world); pc && !pc->crashed && pc->GetCurrentSpeed() > 60.0f)
+            pilot->fastSeconds += world.deltaTime();
         if (pilot->on) pilot->driver.drive(world);
     };
     hooks.autopilot = [pilot](engine::World& world, bool on, std::string&) {
@@ -116,7 +126,7 @@ engine::RunHooks makeRunHooks(const LaunchOptions& launch, const engine::RunOpti
         pilot->on = on;
         return true;
     };
-    hooks.finish = [](engine::World& world) { printSummary(world); };
+    hooks.finish = [pilot](engine::World& world) { printSummary(world, pilot->fastSeconds); };
     return hooks;
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The autopilot's table: every car in every traffic direction, driven headless for a few
-minutes on several seeds, as a markdown table of survived runs, median score and median
-average speed (distance over the whole run, so a crashed run counts its standstill).
+minutes on several seeds, as a markdown table of survived runs, median score, median
+average speed (distance over the whole run, so a crashed run counts its standstill) and the
+median share of the run spent above 60 km/h (the start and a crashed run's standstill count).
 
   tools/autopilot_table.py                       # build-rel/oncoming, 8 seeds of 180 s, 4 at a time
   tools/autopilot_table.py --cars 0,3 --directions 2 --seeds 4 --seconds 60
@@ -22,7 +23,7 @@ ROOT = Path(__file__).resolve().parent.parent
 NAMES = ["Hatch", "Compact", "Sedan", "Coupe", "Jeep", "Roadster", "Super", "Chief", "Limousine", "Dolina",
          "Tank", "Truck"]
 TANK = 10
-LINE = re.compile(r"run: .*? seconds=([\d.]+) .*? distance=([\d.]+) score=(\d+) .*? over=(yes|no) ")
+LINE = re.compile(r"run: .*? seconds=([\d.]+) .*? distance=([\d.]+) score=(\d+) .*? over=(yes|no) above60=([\d.]+) ")
 
 
 def run(binary, car, direction, seed, seconds):
@@ -35,7 +36,7 @@ def run(binary, car, direction, seed, seconds):
     m = LINE.search(out)
     if not m:
         sys.exit("no summary line from: " + " ".join(cmd))
-    return float(m.group(2)), int(m.group(3)), m.group(4) == "no"
+    return float(m.group(2)), int(m.group(3)), m.group(4) == "no", float(m.group(5)) / seconds
 
 
 def main():
@@ -66,9 +67,11 @@ def main():
             total += alive
             score = statistics.median(r[1] for r in runs)
             kmh = statistics.median(r[0] / args.seconds * 3.6 for r in runs)
-            cells.append(f"{alive}/{args.seeds}, {score:.0f}, {kmh:.0f} km/h")
+            fast = statistics.median(r[3] for r in runs)
+            cells.append(f"{alive}/{args.seeds}, {score:.0f}, {kmh:.0f} km/h, {fast:.2f} fast")
         print(f"| {NAMES[car] if car < len(NAMES) else car} | " + " | ".join(cells) + " |")
-    print(f"\nsurvived {total} of {len(cars) * len(dirs) * args.seeds} runs")
+    print(f"\nsurvived {total} of {len(cars) * len(dirs) * args.seeds} runs; "
+          "a cell: survived/seeds, median score, median average speed, median share above 60 km/h")
 
 
 if __name__ == "__main__":

@@ -151,10 +151,14 @@ TEST(HeadlessRun, EndsWithExactlyOneSummaryLine) {
     EXPECT_EQ(status, 0);
 
     const std::regex line(R"(run: mode=1 level=0 direction=\d car=3 seconds=10\.\d+ frames=\d+ distance=([\d.]+) )"
-                          R"(score=\d+ money=\d+ wallet=-?\d+ best=\d+ lives=\d+ over=(yes|no) scene=universal4\n)");
+                          R"(score=\d+ money=\d+ wallet=-?\d+ best=\d+ lives=\d+ over=(yes|no) above60=([\d.]+) scene=universal4\n)");
     std::smatch m;
     ASSERT_TRUE(std::regex_search(out, m, line)) << out;
-    EXPECT_GT(std::stod(m[1]), 50);
+    const double distance = std::stod(m[1]), fast = std::stod(m[3]);
+    EXPECT_GT(distance, 50);
+    // Under way within the ten seconds, and never more time above 60 km/h than that speed covers.
+    EXPECT_GT(fast, 0.5);
+    EXPECT_LE(fast * 60 / 3.6, distance + 1);
     EXPECT_EQ(out.find("run: "), out.rfind("run: ")) << "exactly one summary line";
 }
 
