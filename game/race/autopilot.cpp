@@ -28,6 +28,9 @@ constexpr float kMarginX = 0.07f;      // room kept beside another car
 constexpr float kMarginZ = 0.2f;       // ... and in front of or behind it
 // A car going its way may brake at once for one ahead of it: more room behind those.
 constexpr float kMarginFollow = 1.5f;
+constexpr float kCloseRoom = 0.3f;     // ... and what it keeps once nearer than those
+// Traffic coming up behind a slower car in its lane takes its speed about this far behind it.
+constexpr float kFollowGap = 5.0f;
 constexpr float kSlack = 0.02f;        // seconds kept clear before and after a car, for the steering's slack
 constexpr float kCleared = 3.0f;       // a way is open when nothing is met this long
 constexpr float kMinCruise = 8.0f;
@@ -110,14 +113,20 @@ void Autopilot::blocksAt(const Self& s, float v, const std::vector<Car>& cars, f
     };
     for (const Car& c : cars) {
         const float reachX = c.halfWidth + s.halfWidth + kMarginX;
-        const float reachZ = c.halfLength + s.halfLength + (c.vz > 1 ? kMarginFollow : kMarginZ);
-        // Level with it while |gap| < reachZ; the gap changes smoothly, so steps find the span.
         float t0 = 0, g0 = c.z - zAt(0);
+        // The room kept in front and behind; a car in its path already closer than that (it
+        // cut in, or slowed) is met once the gap shrinks by more than a little, not at once
+        // (else every speed looks as bad as any and it may as well keep its foot down).
+        const float touch = c.halfLength + s.halfLength;
+        float reachZ = touch + (c.vz > 1 ? kMarginFollow : kMarginZ);
+        if (std::fabs(c.x - s.x) < reachX && std::fabs(g0) < reachZ)
+            reachZ = std::clamp(std::fabs(g0) - 0.05f, touch, std::min(reachZ, touch + kCloseRoom));
+        // Level with it while |gap| < reachZ; the gap changes smoothly, so steps find the span.
         bool open = false;
         Block b{c.x - reachX, c.x + reachX, 0, 0};
         while (t0 < horizon) {
             const float t1 = t0 + kStep;
-            const float g1 = c.z + c.vz * t1 - zAt(t1);
+            const float g1 = c.zAt(t1) - zAt(t1);
             float lo, hi;
             const bool level = within(g0, g1, reachZ, lo, hi);
             if (level && !open) { b.t0 = t0 + kStep * lo; open = true; }
@@ -130,6 +139,22 @@ void Autopilot::blocksAt(const Self& s, float v, const std::vector<Car>& cars, f
             t0 = t1, g0 = g1;
         }
         if (open) { b.t0 -= kSlack; b.t1 = horizon; out.push_back(b); }
+    }
+}
+
+void Autopilot::foresee(std::vector<Car>& cars) {
+    for (Car& c : cars) {
+        c.later = 1e9f;
+        const float dir = c.vz >= 0 ? 1.0f : -1.0f;
+        for (const Car& a : cars) {
+            // A slower car ahead of it, the same way, in its lane.
+            if (&a == &c || std::fabs(a.x - c.x) > 1.0f || a.vz * dir <= 0 || (a.z - c.z) * dir <= 0) continue;
+            const float closing = (c.vz - a.vz) * dir;
+            if (closing <= 0.1f) continue;
+            const float gap = (a.z - c.z) * dir - a.halfLength - c.halfLength - kFollowGap;
+            const float t = std::max(gap, 0.0f) / closing;
+            if (t < c.later) c.later = t, c.vzLater = a.vz;
+        }
     }
 }
 
@@ -440,6 +465,7 @@ void Autopilot::see(engine::World& world, float dt) {
     }
     for (size_t i = 0; i < 4; ++i) load_[i] += (count[i] - load_[i]) * std::min(dt / 5.0f, 1.0f);
     tracks_ = std::move(now);
+    foresee(cars_);
 }
 
 float Autopilot::lanePenalty(float x) const {
@@ -476,14 +502,18 @@ void Autopilot::plan(float dt) {
 
     const float v = self_.speed;
     const float fastest = std::min(cruise_, self_.top);
-    const float speeds[5] = {fastest, std::min(v + 6, fastest), v, std::max(v - 5, self_.floor), self_.floor};
+    // The speeds it may go on at; the small steps up let it close on a car ahead that pulls
+    // away slowly instead of holding back behind it.
+    const float speeds[] = {fastest, std::min(v + 6, fastest), std::min(v + 3, fastest), std::min(v + 1.5f, fastest),
+                            v, std::max(v - 5, self_.floor), self_.floor};
+    constexpr int kSpeeds = int(std::size(speeds));
 
     float bestCost = 1e30f, bestClear = -1;
     Way best;
     std::vector<float> bestXs;
-    int bestK = 2;
+    int bestK = 4;
     bool anyClear = false;
-    for (int k = 0; k < 5; ++k) {
+    for (int k = 0; k < kSpeeds; ++k) {
         // Think as far ahead as the cars in sight need to reach it at this speed: braking
         // does not make the oncoming traffic go away, it only brings it later.
         const float horizon = std::clamp(sight_ / (speeds[k] + kSlowestOncoming), 2.5f, kLongestThought);

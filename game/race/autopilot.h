@@ -32,8 +32,17 @@ public:
     int shotsFired() const { return shots_; }
 
     // One car on the road as the driver sees it; x and z are its centre, vz its speed along the
-    // road (negative: oncoming). Public for the planner's own tests.
-    struct Car { float x, z, vz, halfWidth, halfLength; };
+    // road (negative: oncoming). A car coming up behind a slower one in its lane takes that
+    // one's speed, vzLater, from `later` seconds on. Public for the planner's own tests.
+    struct Car {
+        float x, z, vz, halfWidth, halfLength;
+        float later = 1e9f, vzLater = 0;
+        float zAt(float t) const { return t <= later ? z + vz * t : z + vz * later + vzLater * (t - later); }
+    };
+    // When each car comes up behind a slower one ahead of it in its lane (traffic slows to the
+    // speed of the car ahead a few metres behind it, as anyone watching sees): fills in `later`
+    // and `vzLater`.
+    static void foresee(std::vector<Car>& cars);
     // What the driver knows about its own car: where it is, how fast it goes and how quickly it
     // answers the controls (learnt by watching it, not by reading its numbers).
     struct Self {

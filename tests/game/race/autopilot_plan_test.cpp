@@ -57,6 +57,47 @@ TEST(AutopilotPlan, BrakingBehindASlowerCarAvoidsContact) {
     EXPECT_EQ(Autopilot::timeToContact(self, 0, 3, {slow}, kHorizon), kHorizon);
 }
 
+TEST(AutopilotPlan, CloserThanTheRoomKeptBrakingStillHelps) {
+    // A slower car ahead nearer than the room kept behind it (it cut in, or slowed): braking
+    // keeps clear of it, keeping the foot down meets it. Counted from the room there was, both
+    // would meet it at once and the brake would look no better than the throttle.
+    const Autopilot::Self self = driver(0, 20);
+    const Car close{0, kReachFollow - 0.3f, 18, 0.9f, 2.3f};
+    EXPECT_EQ(Autopilot::timeToContact(self, 0, 3, {close}, kHorizon), kHorizon);
+    EXPECT_GT(Autopilot::timeToContact(self, 0, 25, {close}, kHorizon), 0.05f);
+    EXPECT_LT(Autopilot::timeToContact(self, 0, 25, {close}, kHorizon), 0.6f);
+}
+
+TEST(AutopilotPlan, TrafficSlowsBehindASlowerCarInItsLane) {
+    // When each car comes up a few metres behind a slower one going its way in its own lane.
+    struct Case { const char* what; Car car, ahead; float later, vzLater; };
+    const float gap = 40 - 2 * 2.3f - 5.0f;  // nose to tail, less the few metres it keeps
+    const Case cases[] = {
+        {"its way, behind a bus", {1.45f, 0, 18, 0.9f, 2.3f}, {1.45f, 40, 8, 0.9f, 2.3f}, gap / 10, 8},
+        {"oncoming, behind a bus", {1.45f, 40, -18, 0.9f, 2.3f}, {1.45f, 0, -8, 0.9f, 2.3f}, gap / 10, -8},
+        {"the car ahead is faster", {1.45f, 0, 8, 0.9f, 2.3f}, {1.45f, 40, 18, 0.9f, 2.3f}, 1e9f, 0},
+        {"the slower car is in the next lane", {1.45f, 0, 18, 0.9f, 2.3f}, {4.35f, 40, 8, 0.9f, 2.3f}, 1e9f, 0},
+        {"the slower car comes the other way", {1.45f, 0, 18, 0.9f, 2.3f}, {1.45f, 40, -8, 0.9f, 2.3f}, 1e9f, 0},
+        {"already on its tail", {1.45f, 0, 18, 0.9f, 2.3f}, {1.45f, 6, 8, 0.9f, 2.3f}, 0, 8},
+    };
+    for (const Case& c : cases) {
+        std::vector<Car> cars = {c.car, c.ahead};
+        Autopilot::foresee(cars);
+        EXPECT_NEAR(cars[0].later, c.later, 1e-3f) << c.what;
+        if (c.later < 1e8f) {
+            EXPECT_EQ(cars[0].vzLater, c.vzLater) << c.what;
+        }
+        EXPECT_GT(cars[1].later, 1e8f) << c.what << ": nothing slows the car ahead";
+    }
+    // Driving towards the pair in the same lane: the one behind the bus is met once it has
+    // slowed, though at its own speed it would have stayed ahead.
+    const Autopilot::Self self = driver(1.45f, 20);
+    std::vector<Car> pair = {{1.45f, 20, 18, 0.9f, 2.3f}, {1.45f, 50, 8, 0.9f, 2.3f}};
+    EXPECT_EQ(Autopilot::timeToContact(self, 1.45f, 20, {pair[0]}, kHorizon), kHorizon);
+    Autopilot::foresee(pair);
+    EXPECT_LT(Autopilot::timeToContact(self, 1.45f, 20, {pair[0]}, kHorizon), kHorizon);
+}
+
 TEST(AutopilotPlan, WaitsForAGapBeforeCrossing) {
     // From lane 3.1 to the far lane it has to cross lane 1.1, where a car comes by at once;
     // staying in 3.1 meets the car coming there later. Wait for the first to pass, then cross.
