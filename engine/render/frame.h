@@ -89,7 +89,7 @@ struct RenderStats {
     int meshPieces = 0;      // parts of long shapes drawn each with the lights that reach it
     int uiQuads = 0;
     int textures = 0;        // textures cached by path after the frame
-    std::bitset<128> meshPrograms;   // bit v: the mesh program variant v drew something
+    std::bitset<1024> meshPrograms;   // bit v: the mesh program variant v drew something
     unsigned uiSamplings = 0;        // bit s: some UI quad was drawn with the backend's way s
     int uiCovered = 0;       // magnified sprites drawn only where their texture shows
     int uiTints = 0;         // leading whole-window translucent layers mixed in by the scene's programs

@@ -72,7 +72,8 @@ void main() {
 
 // Built in variants by what a draw needs, each a #define before the source: LOCAL_LIGHTS (the
 // number of point and spot lights, a constant the compiler unrolls the loop for, so that every
-// uniform is read at a fixed place), TEXTURED (a texture other than plain white), FOG (true,
+// uniform is read at a fixed place; with SPOT_LIGHTS, how many of them come first as spots,
+// the rest points, which skip the cone), TEXTURED (a texture other than plain white), FOG (true,
 // or the run-time switch), FACE_LIGHT (a mesh of flat faces: the sun and ambient light are
 // worked out per corner, the same value at all three, and handed on without interpolation;
 // with FACE_COLOUR, for flat faces that no texture or local light varies, the lit colour
@@ -104,6 +105,7 @@ uniform int uLightCount;
 uniform vec4 uLightPos[8];    // xyz, 1 / range
 uniform vec4 uLightColor[8];  // rgb × intensity, w: the cone's edge as t = cos × uLightDir.w + w
 uniform vec4 uLightDir[8];    // travel direction; point lights: 0 here and 1 in uLightColor.w
+uniform vec4 uLightCone[8];   // the variants' cone: t = dot(to light, xyz) / distance + w
 uniform vec4 uFogColor;       // rgb, w = enabled
 uniform vec2 uFogRange;       // end, 1 / (end - start)
 uniform int uGrey;            // 1: the grey tone, drawn straight away
@@ -128,7 +130,25 @@ void main() {
     vec3 n = normalize(vNormal);
     if (vEmission.w < 0.5) light = uAmbient + uSunColor * max(dot(n, -uSunDir), 0.0);
 #endif
-#ifdef LOCAL_LIGHTS
+#ifdef SPOT_LIGHTS
+    // A variant's lights, spots first: each pays for a cone only if it has one. Unlit meshes
+    // never take a variant with local lights.
+    for (int i = 0; i < SPOT_LIGHTS; ++i) {
+        vec3 d = uLightPos[i].xyz - vWorld;
+        float d2 = max(dot(d, d), 1e-8);
+        float inv = inversesqrt(d2);
+        float att = clamp(1.0 - d2 * inv * uLightPos[i].w, 0.0, 1.0);
+        float t = clamp(dot(d, uLightCone[i].xyz) * inv + uLightCone[i].w, 0.0, 1.0);
+        light += uLightColor[i].rgb * (max(dot(n, d), 0.0) * inv * att * att * (t * t * (3.0 - 2.0 * t)));
+    }
+    for (int i = SPOT_LIGHTS; i < LOCAL_LIGHTS; ++i) {
+        vec3 d = uLightPos[i].xyz - vWorld;
+        float d2 = max(dot(d, d), 1e-8);
+        float inv = inversesqrt(d2);
+        float att = clamp(1.0 - d2 * inv * uLightPos[i].w, 0.0, 1.0);
+        light += uLightColor[i].rgb * (max(dot(n, d), 0.0) * inv * att * att);
+    }
+#elif defined(LOCAL_LIGHTS)
     if (vEmission.w < 0.5) {
         for (int i = 0; i < LOCAL_LIGHTS; ++i) {
             // One reciprocal square root instead of a length and three divisions: every
@@ -159,13 +179,16 @@ void main() {
 }
 )";
 
-// A mesh program variant's number: local lights × 8 + textured + fog + face light.
+// A mesh program variant's number: (local lights × 9 + the spots among them) × 8 + textured +
+// fog + face light.
 inline constexpr unsigned kTextured = 1, kFog = 2, kFaceLight = 4;
-constexpr unsigned meshVariant(int localLights, bool textured, bool fog, bool faceLight) {
-    return unsigned(localLights) * 8 + (textured ? kTextured : 0u) + (fog ? kFog : 0u) + (faceLight ? kFaceLight : 0u);
+constexpr unsigned meshVariant(int localLights, int spotLights, bool textured, bool fog, bool faceLight) {
+    return (unsigned(localLights) * (kMaxLights + 1) + unsigned(spotLights)) * 8 + (textured ? kTextured : 0u) +
+           (fog ? kFog : 0u) + (faceLight ? kFaceLight : 0u);
 }
-constexpr int variantLights(unsigned variant) { return int(variant / 8); }
-inline constexpr unsigned kGeneralMeshVariant = meshVariant(kMaxLights + 1, false, false, false);
+constexpr int variantLights(unsigned variant) { return int(variant / 8 / (kMaxLights + 1)); }
+constexpr int variantSpots(unsigned variant) { return int(variant / 8 % (kMaxLights + 1)); }
+inline constexpr unsigned kGeneralMeshVariant = meshVariant(kMaxLights + 1, 0, false, false, false);
 inline constexpr unsigned kMeshVariantCount = kGeneralMeshVariant + 1;
 
 // A triangle that covers the screen, from gl_VertexID alone.

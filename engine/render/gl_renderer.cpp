@@ -115,8 +115,8 @@ static_assert(shaders::kMeshVariantCount <= RenderStats{}.meshPrograms.size(), "
 struct MeshProgram {
     GlShader shader;
     struct Uniforms {
-        GLint viewProj, tex, camPos, ambient, sunDir, sunColor, lightCount, lightPos, lightColor, lightDir, fogColor, fogRange, grey,
-            tint;
+        GLint viewProj, tex, camPos, ambient, sunDir, sunColor, lightCount, lightPos, lightColor, lightDir, lightCone, fogColor,
+            fogRange, grey, tint;
     } u{};
     bool tried = false;   // built, or failed once and logged: never compiled twice
     unsigned pass = 0;    // the camera pass whose values its uniforms hold
@@ -132,8 +132,13 @@ struct PassValues {
     int lightCount = 0;
     bool grey = false;   // the grey tone in the programs themselves
     float tint[4] = {0, 0, 0, 1};   // the UI's leading layers, mixed in by the programs
-    float lightPos[4 * shaders::kMaxLights] = {}, lightColor[4 * shaders::kMaxLights] = {}, lightDir[4 * shaders::kMaxLights] = {};
+    // Spots first, then points. The general program reads a spot's cone from lightDir and
+    // lightColor's w; the variants from lightCone (the direction scaled to the cone's soft edge,
+    // and its offset).
+    float lightPos[4 * shaders::kMaxLights] = {}, lightColor[4 * shaders::kMaxLights] = {}, lightDir[4 * shaders::kMaxLights] = {},
+          lightCone[4 * shaders::kMaxLights] = {};
     float lightHalfAngle[shaders::kMaxLights] = {};   // a spot's outer half angle, π for a point light
+    unsigned spots = 0;                               // bit i: light i is a spot
 };
 
 // A full-screen program built the first time a frame needs it.
@@ -252,7 +257,10 @@ MeshProgram* GlRenderer::Impl::meshProgram(unsigned variant) {
             define("TEXTURED");
             define("FOG uFogColor.w > 0.5");
         } else {
-            if (shaders::variantLights(variant) > 0) define("LOCAL_LIGHTS " + std::to_string(shaders::variantLights(variant)));
+            if (shaders::variantLights(variant) > 0) {
+                define("LOCAL_LIGHTS " + std::to_string(shaders::variantLights(variant)));
+                define("SPOT_LIGHTS " + std::to_string(shaders::variantSpots(variant)));
+            }
             if (variant & shaders::kTextured) define("TEXTURED");
             if (variant & shaders::kFog) define("FOG true");
             if (variant & shaders::kFaceLight) define("FACE_LIGHT");
@@ -263,8 +271,8 @@ MeshProgram* GlRenderer::Impl::meshProgram(unsigned variant) {
             const GLuint id = p.shader.program();
             auto at = [&](const char* n) { return glGetUniformLocation(id, n); };
             p.u = {at("uViewProj"), at("uTex"), at("uCamPos"), at("uAmbient"), at("uSunDir"), at("uSunColor"),
-                   at("uLightCount"), at("uLightPos"), at("uLightColor"), at("uLightDir"), at("uFogColor"), at("uFogRange"),
-                   at("uGrey"), at("uTint")};
+                   at("uLightCount"), at("uLightPos"), at("uLightColor"), at("uLightDir"), at("uLightCone"), at("uFogColor"),
+                   at("uFogRange"), at("uGrey"), at("uTint")};
         }
     }
     if (p.shader.valid()) return &p;
@@ -297,18 +305,21 @@ bool GlRenderer::Impl::useMeshProgram(unsigned variant, unsigned lights) {
     if (!variants) lights = (1u << pass.lightCount) - 1;
     if (p->lights != lights) {
         p->lights = lights;
-        float pos[4 * shaders::kMaxLights] = {}, col[4 * shaders::kMaxLights] = {}, dir[4 * shaders::kMaxLights] = {};
+        float pos[4 * shaders::kMaxLights] = {}, col[4 * shaders::kMaxLights] = {}, dir[4 * shaders::kMaxLights] = {},
+              cone[4 * shaders::kMaxLights] = {};
         int n = 0;
         for (int i = 0; i < pass.lightCount; ++i) {
             if (!(lights >> i & 1u)) continue;
             std::copy_n(pass.lightPos + i * 4, 4, pos + n * 4);
             std::copy_n(pass.lightColor + i * 4, 4, col + n * 4);
             std::copy_n(pass.lightDir + i * 4, 4, dir + n * 4);
+            std::copy_n(pass.lightCone + i * 4, 4, cone + n * 4);
             ++n;
         }
         glUniform4fv(u.lightPos, shaders::kMaxLights, pos);
         glUniform4fv(u.lightColor, shaders::kMaxLights, col);
         glUniform4fv(u.lightDir, shaders::kMaxLights, dir);
+        glUniform4fv(u.lightCone, shaders::kMaxLights, cone);
     }
     return true;
 }
@@ -332,6 +343,9 @@ void GlRenderer::Impl::setLights(const FrameData& frame, const CameraData& cam) 
         });
         all.resize(size_t(shaders::kMaxLights));
     }
+    // Spots before points, so that the lights of any mesh are too (a variant's cone test runs
+    // for its first ones only).
+    std::stable_partition(all.begin(), all.end(), [](const LightData* l) { return l->kind == LightKind::Spot; });
     for (const LightData* l : all) locals[localCount++] = l;
     if (sun) {
         float len = glm::length(sun->direction);
@@ -341,9 +355,12 @@ void GlRenderer::Impl::setLights(const FrameData& frame, const CameraData& cam) 
     float* pos = pass.lightPos;
     float* col = pass.lightColor;
     float* dir = pass.lightDir;
+    float* cone = pass.lightCone;
     std::fill(std::begin(pass.lightPos), std::end(pass.lightPos), 0.0f);
     std::fill(std::begin(pass.lightColor), std::end(pass.lightColor), 0.0f);
     std::fill(std::begin(pass.lightDir), std::end(pass.lightDir), 0.0f);
+    std::fill(std::begin(pass.lightCone), std::end(pass.lightCone), 0.0f);
+    pass.spots = 0;
     for (int i = 0; i < localCount; ++i) {
         const LightData& l = *locals[i];
         pos[i * 4 + 0] = l.position.x; pos[i * 4 + 1] = l.position.y; pos[i * 4 + 2] = l.position.z;
@@ -359,7 +376,11 @@ void GlRenderer::Impl::setLights(const FrameData& frame, const CameraData& cam) 
             const float outer = std::cos(half), inner = std::cos(half * 0.75f);
             dir[i * 4 + 3] = 1.0f / (inner - outer);
             col[i * 4 + 3] = -outer / (inner - outer);
+            // t = dot(−l, dir) × scale + offset with l = d / |d|: dot(d, −dir × scale) / |d| + offset.
+            for (int k = 0; k < 3; ++k) cone[i * 4 + k] = -d[k] * dir[i * 4 + 3];
+            cone[i * 4 + 3] = col[i * 4 + 3];
             pass.lightHalfAngle[i] = half;
+            pass.spots |= 1u << i;
         } else {
             dir[i * 4 + 3] = 0;   // every direction is inside a point light's "cone"
             col[i * 4 + 3] = 1;
@@ -577,7 +598,8 @@ bool GlRenderer::Impl::addPieces(const DrawItem& it, const GpuMesh& whole, const
         Vec3 mid = (lo + hi) * 0.5f;
         mid[axis] = lo[axis] + (hi[axis] - lo[axis]) * (float(first + last) * 0.5f / float(count));
         const float depth = glm::dot(Vec3(it.model * Vec4(mid, 1)) - eye, fwd);
-        const unsigned variant = shaders::meshVariant(std::popcount(reach[first]), texture != textures.white(), inFog[first], gm->flatFaces);
+        const unsigned variant = shaders::meshVariant(std::popcount(reach[first]), std::popcount(reach[first] & pass.spots),
+                                                      texture != textures.white(), inFog[first], gm->flatFaces);
         if (gm->vertexCount > 0) opaque.push_back({gm, texture, variant, reach[first], depth, index});
         ++piecesDrawn;
         first = last;
@@ -632,7 +654,8 @@ void GlRenderer::Impl::drawCamera(const FrameData& frame, const CameraData& cam,
         if ((lights || fogged) && variants && !it.material.transparent &&
             addPieces(it, *gm, lo, hi, i, tex, lights, fogged, fwd, cam.position))
             continue;
-        const unsigned variant = shaders::meshVariant(std::popcount(lights), tex != textures.white(), fogged, gm->flatFaces);
+        const unsigned variant = shaders::meshVariant(std::popcount(lights), std::popcount(lights & pass.spots),
+                                                      tex != textures.white(), fogged, gm->flatFaces);
         const Vec3 centre = Vec3(it.model * Vec4(it.mesh->offset, 1));
         const float depth = glm::dot(centre - cam.position, fwd);
         (it.material.transparent ? transparent : opaque).push_back({gm, tex, variant, lights, depth, i});

@@ -174,19 +174,22 @@ TEST_F(ShaderVariants, EachDrawsThePictureOfTheGeneralProgram) {
         // start). A mesh takes the lights that reach it: none for the far towers, one of the
         // two for what only the lamp's range or only the spot's cone takes in.
         const int lights = c.localLights ? int(scene.lights.size()) - 1 : 0;
-        Set allowed, unreached, partial, textured, faces, fogged;
+        Set allowed, unreached, partial, spotLit, pointLit, textured, faces, fogged;
         for (int k = 0; k <= lights; ++k)
-            for (bool tex : {false, true})
-                for (bool face : {false, true})
-                    for (bool fog : {false, c.fog}) {
-                        const unsigned v = meshVariant(k, tex, fog, face);
-                        allowed.set(v);
-                        if (k == 0) unreached.set(v);
-                        if (k > 0 && k < lights) partial.set(v);
-                        if (tex) textured.set(v);
-                        if (face) faces.set(v);
-                        if (fog) fogged.set(v);
-                    }
+            for (int spots = 0; spots <= k; ++spots)
+                for (bool tex : {false, true})
+                    for (bool face : {false, true})
+                        for (bool fog : {false, c.fog}) {
+                            const unsigned v = meshVariant(k, spots, tex, fog, face);
+                            allowed.set(v);
+                            if (k == 0) unreached.set(v);
+                            if (k > 0 && k < lights) partial.set(v);
+                            if (spots > 0) spotLit.set(v);
+                            if (spots < k) pointLit.set(v);
+                            if (tex) textured.set(v);
+                            if (face) faces.set(v);
+                            if (fog) fogged.set(v);
+                        }
         const Set used = fast.stats.meshPrograms;
         EXPECT_TRUE((used & ~allowed).none());
         EXPECT_TRUE((used & textured).any());
@@ -200,6 +203,9 @@ TEST_F(ShaderVariants, EachDrawsThePictureOfTheGeneralProgram) {
         if (c.localLights) {
             EXPECT_TRUE((used & unreached).any());
             EXPECT_TRUE((used & partial).any());
+            // The spot and the lamp each light something: both ways through the light loop.
+            EXPECT_TRUE((used & spotLit).any());
+            EXPECT_TRUE((used & pointLit).any());
         }
         EXPECT_EQ(reference.stats.meshPieces, 0);
         if (c.localLights || c.fog) {
