@@ -33,6 +33,10 @@ constexpr float kCloseRoom = 0.3f;     // ... and what it keeps once nearer than
 constexpr float kFollowGap = 5.0f;
 constexpr float kSlack = 0.02f;        // seconds kept clear before and after a car, for the steering's slack
 constexpr float kCleared = 3.0f;       // a way is open when nothing is met this long
+// How a way from lane to lane is weighed: every m/s below the cruise it gives up counts about
+// as much as a metre and a half across to a lane with room, so it changes lanes to get past
+// slower cars rather than stay behind them; lanes with oncoming traffic count for more.
+constexpr float kSpeedCost = 1.0f, kMoveCost = 0.15f, kLaneCost = 1.6f;
 constexpr float kMinCruise = 8.0f;
 constexpr float kStartCruise = 8.0f;   // start gently: the traffic ahead is not known yet
 // Above about 95 km/h the traffic comes on faster than the steering can take the car out of
@@ -484,7 +488,7 @@ bool Autopilot::wantsCrate(float& crateX) const {
     return c.z > self_.z && c.z < self_.z + sight_;
 }
 
-void Autopilot::plan(float dt) {
+bool Autopilot::plan(float dt) {
     float crateX = 0;
     const bool wantCrate = wantsCrate(crateX);
 
@@ -529,9 +533,9 @@ void Autopilot::plan(float dt) {
                 if (!anyClear && share > bestClear + 0.01f) bestClear = share, best = w, bestK = k, bestXs = xs;
                 continue;
             }
-            float c = lanePenalty(x) + 0.3f * std::fabs(x - self_.x) + 0.8f * std::fabs(x - goalX_);
+            float c = kLaneCost * lanePenalty(x) + kMoveCost * std::fabs(x - self_.x) + 0.8f * std::fabs(x - goalX_);
             c += 0.5f * offLane(x, maxPos_) + 0.2f * w.arrive;
-            c += 0.4f * std::max(cruise_ - speeds[k], 0.0f);
+            c += kSpeedCost * std::max(cruise_ - speeds[k], 0.0f);
             if (wantCrate && std::fabs(x - crateX) < 0.8f) c -= 3;
             if (!anyClear || c < bestCost) bestCost = c, best = w, bestK = k, bestXs = xs;
             anyClear = true;
@@ -552,6 +556,7 @@ void Autopilot::plan(float dt) {
     if (open <= 1) cruise_ -= 4 * dt;
     else cruise_ += 1.0f * dt;
     cruise_ = std::clamp(cruise_, kMinCruise, std::min(kMaxCruise, std::max(self_.top, kMinCruise)));
+    return anyClear;
 }
 
 float Autopilot::placeCost(float x, bool wantCrate, float crateX) const {
@@ -683,11 +688,18 @@ void Autopilot::drive(engine::World& world) {
     const engine::FogData& fog = world.renderSettings().fog;
     sight_ = fog.enabled ? fog.end : kClearSight;
     see(world, dt);
-    // With oncoming traffic in every lane, the cell search; else the way from lane to lane.
+    // With oncoming traffic in every lane, the cell search; else the way from lane to lane,
+    // and when no way from lane to lane stays clear, the most room the cell search finds
+    // (keeping its own cruise: the cell search's is for oncoming traffic everywhere).
     bool ownWay = false;
     for (float share : seen_) ownWay = ownWay || (share >= 0 && share < 0.5f);
-    if (!ownWay) planAmongOncoming(dt);
-    else plan(dt);
+    if (!ownWay) {
+        planAmongOncoming(dt);
+    } else if (!plan(dt)) {
+        const float cruise = cruise_;
+        planAmongOncoming(dt);
+        cruise_ = cruise;
+    }
     fireIfLined(world, in);
 
     const float err = targetX_ - self_.x;

@@ -97,7 +97,7 @@ private:
     void reset();
     void see(engine::World& world, float dt);
     void learn(float dt, float dx, float dv);
-    void plan(float dt);
+    bool plan(float dt);  // false: no way stays clear
     void planAmongOncoming(float dt);
     float placeCost(float x, bool wantCrate, float crateX) const;
     bool wantsCrate(float& crateX) const;
