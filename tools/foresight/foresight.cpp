@@ -9,7 +9,7 @@
 // reaches shows what the traffic allows a driver at all.
 //
 //   oncoming_foresight [--car 3] [--seed 1] [--direction 2] [--mode 1] [--seconds 180]
-//                      [--look 6] [--cruise 22] [--fast 26] [--room 0.15] [--trace]
+//                      [--look 6] [--cruise 22] [--fast 26] [--room 0.15] [--sight M] [--trace]
 //
 // One summary line: survived, distance, score, the seconds and share of the run above 60 km/h,
 // the average speed, the share of time per lane and per pace, turns of the steering per minute,
@@ -36,6 +36,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -98,8 +99,19 @@ bool solidBox(GameObject& o, Box& b) {
 
 // In a copy of the game where its own car goes through the others: the road over the next
 // frames at the pace, written to `fd` a moment per frame.
-[[noreturn]] void record(Race& r, const Pace& pace, int frames, int fd) {
+// With `sight` > 0 it knows only the future of the cars in sight now (up to that far ahead):
+// what a driver who sees them could know at best.
+[[noreturn]] void record(Race& r, const Pace& pace, int frames, float sight, int fd) {
     r.car->crashed = true;  // contacts are ignored while a crash is under way
+    std::unordered_map<const GameObject*, float> known;   // the cars in sight, and where they were last
+    if (sight > 0) {
+        Box self{};
+        solidBox(*r.player, self);
+        for (GameObject* t : r.world->findGameObjectsWithTag("TrafficCar")) {
+            Box b;
+            if (t->activeInHierarchy() && solidBox(*t, b) && b.z0 < self.z1 + sight) known[t] = b.z0;
+        }
+    }
     Moment m;
     for (int f = 0; f < frames; ++f) {
         frame(r, 0, pace, float(f) * kDt);
@@ -111,6 +123,13 @@ bool solidBox(GameObject& o, Box& b) {
             if (!t->activeInHierarchy() || m.n >= kMostCars) continue;
             Box b;
             if (!solidBox(*t, b) || b.z1 < self.z0 - 30 || b.z0 > self.z1 + 400) continue;
+            if (sight > 0) {
+                // A car put back on the road ahead is a new one, not in sight when it looked.
+                auto it = known.find(t);
+                if (it == known.end()) continue;
+                if (std::fabs(b.z0 - it->second) > 5) { known.erase(it); continue; }
+                it->second = b.z0;
+            }
             m.cars[m.n++] = b;
         }
         const char* p = reinterpret_cast<const char*>(&m);
@@ -135,13 +154,13 @@ struct Plan {
     float valueAt(int f, int i) const { return value[size_t(f * cells + i)]; }
 };
 
-bool look(Race& r, const Pace& pace, int frames, Plan& plan) {
+bool look(Race& r, const Pace& pace, int frames, float sight, Plan& plan) {
     int fds[2];
     if (pipe(fds) != 0) return false;
     const pid_t pid = fork();
     if (pid == 0) {
         ::close(fds[0]);
-        record(r, pace, frames, fds[1]);
+        record(r, pace, frames, sight, fds[1]);
     }
     ::close(fds[1]);
     std::vector<Moment> road(static_cast<size_t>(frames));
@@ -205,7 +224,7 @@ bool look(Race& r, const Pace& pace, int frames, Plan& plan) {
 
 int main(int argc, char** argv) {
     int car = 3, direction = 2, mode = 1;
-    float lookAhead = 6, cruise = 22, fast = 26, enough = 0.15f;
+    float lookAhead = 6, cruise = 22, fast = 26, enough = 0.15f, sight = 0;
     bool trace = false;
     unsigned long long seed = 1;
     double seconds = 180;
@@ -221,10 +240,11 @@ int main(int argc, char** argv) {
         else if (a == "--cruise" && hasValue) cruise = float(std::atof(argv[++i]));
         else if (a == "--fast" && hasValue) fast = float(std::atof(argv[++i]));
         else if (a == "--room" && hasValue) enough = float(std::atof(argv[++i]));
+        else if (a == "--sight" && hasValue) sight = float(std::atof(argv[++i]));
         else if (a == "--trace") trace = true;   // each half second on stderr: where, how fast, which pace
         else {
             std::fprintf(stderr, "usage: oncoming_foresight [--car N] [--seed N] [--direction D] [--mode M] "
-                                 "[--seconds S] [--look S] [--cruise M/S] [--fast M/S] [--room M] [--trace]\n");
+                                 "[--seconds S] [--look S] [--cruise M/S] [--fast M/S] [--room M] [--sight M] [--trace]\n");
             return 2;
         }
     }
@@ -269,7 +289,7 @@ int main(int argc, char** argv) {
         float bestRoom = -1e9f;
         for (int k = 0; k < int(std::size(paces)); ++k) {
             if (k == 0 && paces[0].hold <= 0) continue;   // nothing under way
-            if (!look(r, paces[k], ahead, tried)) continue;
+            if (!look(r, paces[k], ahead, sight, tried)) continue;
             ++searches;
             if (tried.best() > bestRoom) bestRoom = tried.best(), chosen = k, std::swap(plan, tried);
             if (bestRoom >= enough) break;
