@@ -49,16 +49,23 @@ private:
     std::unordered_map<Key, GpuMesh, KeyHash> meshes_, pieces_;
 };
 
-// Where a texture has anything to show when drawn magnified: the texture cut into cells of
-// kCell × kCell texels, and the cells that some linear sample can take a visible texel from
-// (one with alpha above 0 in the cell or in the ring of texels around it, wrapping round the
-// edges as the texture repeats), gathered into rectangles of cells. A quad drawn at or above
-// the texture's size samples within a texel of where it is, so outside these rectangles every
-// fragment it would draw is fully transparent and leaves the picture as it was.
+// Where a texture has anything to show when drawn magnified. A quad drawn at or above the
+// texture's size samples linearly within a texel of where it is: a visible texel (alpha above
+// 0) in column i shows only where the sample falls between i − ½ and i + 1½ texels, and alike
+// for rows, round the edges too, since the texture repeats. The pieces hold every such place
+// between them and never overlap, so outside them every fragment the quad would draw is fully
+// transparent and leaves the picture as it was. A streak (a rain drop's trail) takes one
+// slanted piece along it; a texture whose streaks crowd each other takes cells of kCell × kCell
+// texels gathered into rectangles, each with the ring of texels round it.
 struct TextureCover {
     static constexpr int kCell = 4;
-    struct Rect { int x0, y0, x1, y1; };   // texels, x1/y1 past the end (clamped to the size)
-    std::vector<Rect> rects;
+    // A convex polygon in texels (x along a row, y across the rows as the image stores them),
+    // its corners in order round it; within 0 .. width and 0 .. height.
+    struct Piece {
+        int corners = 0;
+        float x[6] = {}, y[6] = {};
+    };
+    std::vector<Piece> pieces;
 };
 // Null when the clear cells are too few to be worth splitting a quad for.
 std::shared_ptr<const TextureCover> findCover(int width, int height, const std::uint8_t* rgba);

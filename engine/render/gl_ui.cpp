@@ -50,17 +50,19 @@ void GlUi::quad(float x0, float y0, float x1, float y1, float u0, float v0, floa
 }
 
 void GlUi::coveredQuad(const UiRect& r, const TextureCache::Texture& t, const Color& c) {
-    // Each piece takes the place and texture coordinates the whole quad has there, so shared
-    // edges meet exactly and every pixel inside a piece samples as the whole quad would.
+    // Each piece takes the place and texture coordinates the whole quad has there, so every
+    // pixel inside it samples as the whole quad would; corners on the texture's edges take the
+    // quad's own edges exactly.
     const float w = float(t.width), h = float(t.height);
-    for (const TextureCover::Rect& p : t.cover->rects) {
-        const float u0 = float(p.x0) / w, u1 = float(p.x1) / w, v0 = float(p.y0) / h, v1 = float(p.y1) / h;
-        const float x0 = p.x0 == 0 ? r.x : r.x + r.w * u0, x1 = p.x1 == t.width ? r.x + r.w : r.x + r.w * u1;
-        const float y0 = p.y1 == t.height ? r.y : r.y + r.h * (float(t.height - p.y1) / h);
-        const float y1 = p.y0 == 0 ? r.y + r.h : r.y + r.h * (float(t.height - p.y0) / h);
-        vertices_.insert(vertices_.end(), {Vertex{x0, y0, u0, v1, c.r, c.g, c.b, c.a, 0}, Vertex{x1, y0, u1, v1, c.r, c.g, c.b, c.a, 0},
-                                           Vertex{x1, y1, u1, v0, c.r, c.g, c.b, c.a, 0}, Vertex{x0, y0, u0, v1, c.r, c.g, c.b, c.a, 0},
-                                           Vertex{x1, y1, u1, v0, c.r, c.g, c.b, c.a, 0}, Vertex{x0, y1, u0, v0, c.r, c.g, c.b, c.a, 0}});
+    for (const TextureCover::Piece& p : t.cover->pieces) {
+        Vertex v[6];
+        for (int k = 0; k < p.corners; ++k) {
+            const float u = p.x[k] / w, tv = p.y[k] / h;
+            const float x = p.x[k] == 0 ? r.x : p.x[k] == w ? r.x + r.w : r.x + r.w * u;
+            const float y = p.y[k] == h ? r.y : p.y[k] == 0 ? r.y + r.h : r.y + r.h * ((h - p.y[k]) / h);
+            v[k] = {x, y, u, tv, c.r, c.g, c.b, c.a, 0};
+        }
+        for (int k = 1; k + 1 < p.corners; ++k) vertices_.insert(vertices_.end(), {v[0], v[k], v[k + 1]});
     }
     ++quads_;
     ++coveredQuads_;

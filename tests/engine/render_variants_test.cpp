@@ -15,11 +15,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
-#include <set>
 #include <utility>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -356,27 +357,78 @@ TEST_F(ShaderVariants, MagnifiedSpritesDrawOnlyWhereTheyShow) {
     }
 }
 
-// The pieces of a texture with one visible texel: the cells a linear sample can take it from,
-// round the edges too, since the texture repeats.
-TEST(TextureCover, TakesInTheCellsASampleCanReachTheVisibleTexelFrom) {
-    constexpr int w = 16, h = 12, cell = render::TextureCover::kCell;   // 4 × 3 cells
-    using Cells = std::set<std::pair<int, int>>;
-    struct Case { const char* what; int x, y; Cells cells; };
-    for (const Case& c : {Case{"inside a cell", 5, 6, {{1, 1}}},
-                          Case{"on a cell's right edge", 7, 6, {{1, 1}, {2, 1}}},
-                          Case{"on a cell's lower corner", 4, 4, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}},
-                          Case{"at the texture's corner", 0, 0, {{0, 0}, {3, 0}, {0, 2}, {3, 2}}},
-                          Case{"at the far edge", 15, 5, {{3, 1}, {0, 1}}}}) {
+// The pieces of a texture hold every place a linear sample can take a visible texel from (within
+// a texel and a half of it, round the edges too, since the texture repeats) and no place twice.
+// A streak takes one slanted piece hugging it; dots too many for pieces of their own take cells.
+TEST(TextureCover, HoldsEveryPlaceAVisibleTexelShowsAndNoPlaceTwice) {
+    constexpr int w = 24, h = 20;
+    using Texels = std::vector<std::pair<int, int>>;
+    auto streak = [](int x, int y, int rows) {   // two texels wide, a column left every fourth row; wraps
+        Texels t;
+        for (int r = 0; r < rows; ++r)
+            for (int dx : {0, 1}) t.push_back({(x - r / 4 + dx + w) % w, (y + r) % h});
+        return t;
+    };
+    auto join = [](Texels a, const Texels& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    Texels dots;
+    for (int y = 2; y < 10; y += 3)
+        for (int x = 2; x < 12; x += 3) dots.push_back({x, y});
+    struct Case { const char* what; Texels texels; float maxArea; size_t maxPieces; };
+    for (const Case& c : {Case{"one texel", {{9, 7}}, 4.2f, 1},
+                          Case{"on the far edge", {{23, 7}}, 4.2f, 2},
+                          Case{"at the corner", {{0, 0}}, 4.2f, 4},
+                          Case{"a slanted streak", streak(12, 3, 14), 75, 1},
+                          Case{"two streaks a texel apart", join(streak(8, 2, 12), streak(11, 2, 12)), 140, 2},
+                          Case{"a streak and a line beside its top", join(streak(8, 2, 12), {{11, 2}, {11, 3}, {11, 4}}), 110, 2},
+                          Case{"a streak across the edges", streak(1, 12, 14), 80, 6},
+                          Case{"dots too many for pieces of their own", dots, float(w * h), 4}}) {
         SCOPED_TRACE(c.what);
         std::vector<std::uint8_t> rgba(size_t(w) * h * 4, 0);
-        rgba[(size_t(c.y) * w + size_t(c.x)) * 4 + 3] = 1;
+        for (const auto& [x, y] : c.texels) rgba[(size_t(y) * w + size_t(x)) * 4 + 3] = 200;
         const auto cover = render::findCover(w, h, rgba.data());
         ASSERT_TRUE(cover);
-        Cells got;
-        for (const render::TextureCover::Rect& r : cover->rects)
-            for (int y = r.y0; y < r.y1; y += cell)
-                for (int x = r.x0; x < r.x1; x += cell) EXPECT_TRUE(got.insert({x / cell, y / cell}).second) << "a cell twice";
-        EXPECT_EQ(got, c.cells);
+        float total = 0;
+        for (const render::TextureCover::Piece& p : cover->pieces) {
+            float twice = 0;
+            for (int k = 0; k < p.corners; ++k) {
+                EXPECT_TRUE(p.x[k] >= 0 && p.x[k] <= w && p.y[k] >= 0 && p.y[k] <= h) << p.x[k] << " " << p.y[k];
+                const int j = (k + 1) % p.corners;
+                twice += p.x[k] * p.y[j] - p.x[j] * p.y[k];
+            }
+            total += std::abs(twice) / 2;
+        }
+        EXPECT_LE(total, c.maxArea);
+        EXPECT_LE(cover->pieces.size(), c.maxPieces);
+        auto inside = [](const render::TextureCover::Piece& p, float x, float y) {
+            bool left = false, right = false;
+            for (int k = 0; k < p.corners; ++k) {
+                const int j = (k + 1) % p.corners;
+                const float cross = (p.x[j] - p.x[k]) * (y - p.y[k]) - (p.y[j] - p.y[k]) * (x - p.x[k]);
+                left = left || cross < 0;
+                right = right || cross > 0;
+            }
+            return !(left && right);
+        };
+        auto near = [](float s, int texel, int size) {   // within the reach of a linear sample
+            for (int period : {-size, 0, size})
+                if (std::abs(s - (float(texel + period) + 0.5f)) < 1) return true;
+            return false;
+        };
+        int missed = 0, twice = 0;
+        for (float y = 1.0f / 32; y < h; y += 1.0f / 8)
+            for (float x = 1.0f / 32; x < w; x += 1.0f / 8) {
+                bool shows = false;
+                for (const auto& [tx, ty] : c.texels) shows = shows || (near(x, tx, w) && near(y, ty, h));
+                int holders = 0;
+                for (const render::TextureCover::Piece& p : cover->pieces) holders += inside(p, x, y);
+                missed += shows && holders == 0;
+                twice += holders > 1;
+            }
+        EXPECT_EQ(missed, 0);
+        EXPECT_EQ(twice, 0);
     }
     // Nothing clear (an opaque picture): one quad as before.
     std::vector<std::uint8_t> opaque(size_t(w) * h * 4, 255);
