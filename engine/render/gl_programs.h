@@ -77,8 +77,9 @@ void main() {
 // or the run-time switch), FACE_LIGHT (a mesh of flat faces: the sun and ambient light are
 // worked out per corner, the same value at all three, and handed on without interpolation;
 // with FACE_COLOUR, for flat faces that no texture or local light varies, the lit colour
-// itself, so that a pixel is left only the fog).
-// The general program has the first three and decides at run time (LOCAL_LIGHTS =
+// itself, so that a pixel is left only the fog), TINT (the UI's leading layers mixed in; built
+// apart from the same variant without, for passes that have none).
+// The general program has the first three and TINT and decides at run time (LOCAL_LIGHTS =
 // uLightCount, white, FOG = the switch) with the light per pixel; a variant leaves out only
 // work whose result the general one would throw away or repeat, so both give the same picture.
 inline constexpr const char* kMeshFragment = R"(
@@ -173,9 +174,14 @@ void main() {
     }
 #endif
     if (uGrey != 0) rgb = vec3(dot(clamp(rgb, 0.0, 1.0), kLuminance));   // as the target would have kept it
+#ifdef TINT
     // Mixing is linear, so it may come before blending: a blend of tinted colours is the tint
     // of the blend. The target clamps what it keeps, so the tint takes the clamped colour.
     fragColor = vec4(clamp(rgb, 0.0, 1.0) * uTint.w + uTint.rgb, base.a);
+#else
+    // The target clamps the colour to [0, 1] itself, before blending as well as when it keeps it.
+    fragColor = vec4(rgb, base.a);
+#endif
 }
 )";
 

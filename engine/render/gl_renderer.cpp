@@ -132,6 +132,7 @@ struct PassValues {
     int lightCount = 0;
     bool grey = false;   // the grey tone in the programs themselves
     float tint[4] = {0, 0, 0, 1};   // the UI's leading layers, mixed in by the programs
+    bool tinted = false;            // whether there are any
     // Spots first, then points. The general program reads a spot's cone from lightDir and
     // lightColor's w; the variants from lightCone (the direction scaled to the cone's soft edge,
     // and its offset).
@@ -158,7 +159,8 @@ struct LazyShader {
 
 struct GlRenderer::Impl {
     LazyShader sky{"sky", shaders::kSkyFragment, {}}, grey{"grey", shaders::kGreyFragment, {}};
-    MeshProgram meshPrograms[shaders::kMeshVariantCount];
+    // [1]: with the UI's leading layers mixed in; [0]: for passes that have none.
+    MeshProgram meshPrograms[2][shaders::kMeshVariantCount];
     bool variants = true;
     PassValues pass;
     unsigned passId = 0;
@@ -244,7 +246,10 @@ void GlRenderer::setShaderVariants(bool on) {
 
 MeshProgram* GlRenderer::Impl::meshProgram(unsigned variant) {
     if (!variants || variant >= shaders::kMeshVariantCount) variant = shaders::kGeneralMeshVariant;
-    MeshProgram& p = meshPrograms[variant];
+    // The general program always mixes the tint in (the reference); a variant only when the
+    // pass has one to mix.
+    const bool tinted = pass.tinted || variant == shaders::kGeneralMeshVariant;
+    MeshProgram& p = meshPrograms[tinted][variant];
     if (!p.tried) {
         p.tried = true;
         std::string defines, name = "mesh";
@@ -267,6 +272,7 @@ MeshProgram* GlRenderer::Impl::meshProgram(unsigned variant) {
             if ((variant & shaders::kFaceLight) && !(variant & shaders::kTextured) && shaders::variantLights(variant) == 0)
                 define("FACE_COLOUR");
         }
+        if (tinted) define("TINT");
         if (p.shader.build(name, shaders::kMeshVertex, shaders::kMeshFragment, defines)) {
             const GLuint id = p.shader.program();
             auto at = [&](const char* n) { return glGetUniformLocation(id, n); };
@@ -728,6 +734,7 @@ void GlRenderer::render(const FrameData& frame, int width, int height) {
     std::fill(std::begin(m.pass.tint), std::end(m.pass.tint), 0.0f);
     m.pass.tint[3] = 1;
     const size_t tints = m.variants && !hidden && !frame.cameras.empty() ? leadingTint(frame.ui, width, height, m.pass.tint) : 0;
+    m.pass.tinted = tints > 0;
 
     // Where the picture is drawn: the window itself or, without a depth buffer there, our own
     // target, copied to the window at the end. The general path's grey-tone pass reads the
