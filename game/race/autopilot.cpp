@@ -28,6 +28,9 @@ constexpr float kMarginX = 0.07f;      // room kept beside another car
 constexpr float kMarginZ = 0.2f;       // ... and in front of or behind it
 // A car going its way may brake at once for one ahead of it: more room behind those.
 constexpr float kMarginFollow = 1.5f;
+// ... though from lane to lane the driver sees that coming (`foresee`): less room is enough,
+// and the gaps in a column of cars it has to cut through stay open to it.
+constexpr float kMarginForeseen = 0.6f;
 constexpr float kCloseRoom = 0.3f;     // ... and what it keeps once nearer than those
 // Traffic coming up behind a slower car in its lane takes its speed about this far behind it.
 constexpr float kFollowGap = 5.0f;
@@ -122,7 +125,7 @@ void Autopilot::blocksAt(const Self& s, float v, const std::vector<Car>& cars, f
         // cut in, or slowed) is met once the gap shrinks by more than a little, not at once
         // (else every speed looks as bad as any and it may as well keep its foot down).
         const float touch = c.halfLength + s.halfLength;
-        float reachZ = touch + (c.vz > 1 ? kMarginFollow : kMarginZ);
+        float reachZ = touch + (c.vz > 1 ? kMarginForeseen : kMarginZ);
         if (std::fabs(c.x - s.x) < reachX && std::fabs(g0) < reachZ)
             reachZ = std::clamp(std::fabs(g0) - 0.05f, touch, std::min(reachZ, touch + kCloseRoom));
         // Level with it while |gap| < reachZ; the gap changes smoothly, so steps find the span.

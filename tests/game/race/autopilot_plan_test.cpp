@@ -25,7 +25,7 @@ constexpr float kHorizon = 5;
 // Reach along the road: both half lengths and the margin kept in front; and the time kept
 // clear before a car arrives.
 constexpr float kReachZ = 2.0f + 2.3f + 0.2f;
-constexpr float kReachFollow = 2.0f + 2.3f + 1.5f;  // behind a car going its way, which may brake
+constexpr float kReachFollow = 2.0f + 2.3f + 0.6f;  // behind a car going its way, which may brake
 constexpr float kSlack = 0.02f;
 
 TEST(AutopilotPlan, TimeToContactInAndOutOfTheLane) {
@@ -62,7 +62,7 @@ TEST(AutopilotPlan, CloserThanTheRoomKeptBrakingStillHelps) {
     // keeps clear of it, keeping the foot down meets it. Counted from the room there was, both
     // would meet it at once and the brake would look no better than the throttle.
     const Autopilot::Self self = driver(0, 20);
-    const Car close{0, kReachFollow - 0.3f, 18, 0.9f, 2.3f};
+    const Car close{0, kReachFollow - 0.1f, 19, 0.9f, 2.3f};
     EXPECT_EQ(Autopilot::timeToContact(self, 0, 3, {close}, kHorizon), kHorizon);
     EXPECT_GT(Autopilot::timeToContact(self, 0, 25, {close}, kHorizon), 0.05f);
     EXPECT_LT(Autopilot::timeToContact(self, 0, 25, {close}, kHorizon), 0.6f);
