@@ -267,8 +267,8 @@ layout(location = 2) in vec4 aColor;
 layout(location = 3) in float aMode;
 uniform vec2 uScreen;
 out vec2 vUv;
-out vec4 vColor;
-out float vMode;
+flat out vec4 vColor;   // the same at every corner of a quad: nothing to interpolate
+flat out float vMode;
 void main() {
     vUv = aUv;
     vColor = aColor;
@@ -282,8 +282,8 @@ void main() {
 // (white times the colour is the colour, so the fetch can go).
 inline constexpr const char* kUiFragment = R"(
 in vec2 vUv;
-in vec4 vColor;
-in float vMode;
+flat in vec4 vColor;
+flat in float vMode;
 uniform sampler2D uTex;
 out vec4 fragColor;
 void main() {
