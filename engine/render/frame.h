@@ -93,6 +93,7 @@ struct RenderStats {
     unsigned uiSamplings = 0;        // bit s: some UI quad was drawn with the backend's way s
     int uiCovered = 0;       // magnified sprites drawn only where their texture shows
     int uiTints = 0;         // leading whole-window translucent layers mixed in by the scene's programs
+    int skyPixelsSpared = 0; // pixels the sky left out: opaque faces surely cover them
 };
 
 struct FrameData {

@@ -207,8 +207,18 @@ void main() {
 }
 )";
 
+// The sky drawn in pieces: rectangles of the window on the far plane (window NDC).
+inline constexpr const char* kSkyPiecesVertex = R"(
+layout(location = 0) in vec2 aPos;
+void main() {
+    gl_Position = vec4(aPos, 1.0, 1.0);
+}
+)";
+
+// The sky's colour comes from the pixel's place alone (not from what the triangle hands on),
+// so that any set of pieces draws what the whole-window triangle would.
 inline constexpr const char* kSkyFragment = R"(
-in vec2 vNdc;
+uniform vec2 uPixelNdc;       // 2 / the window's size
 uniform mat4 uInvViewProj;
 uniform vec3 uCamPos;
 uniform vec3 uZenith;
@@ -225,7 +235,7 @@ float hash(vec3 p) {
     return fract(p.x * p.y * p.z * (p.x + p.y + p.z));
 }
 void main() {
-    vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec4 far = uInvViewProj * vec4(gl_FragCoord.xy * uPixelNdc - 1.0, 1.0, 1.0);
     vec3 dir = normalize(far.xyz / far.w - uCamPos);
     float e = dir.y;
     vec3 c = e >= 0.0 ? mix(uHorizon, uZenith, smoothstep(0.0, 1.0, sqrt(e)))

@@ -5,6 +5,7 @@
 #include "engine/render/gl_programs.h"
 #include "engine/render/gl_shader.h"
 #include "engine/render/gl_ui.h"
+#include "engine/render/screen_cover.h"
 #include "engine/ui/sprites.h"
 
 #include <epoxy/gl.h>
@@ -146,19 +147,21 @@ struct PassValues {
 struct LazyShader {
     const char* name;
     const char* fragment;
+    const char* vertex = shaders::kFullscreenVertex;
     GlShader shader;
     bool tried = false;   // a failure is logged once
     GlShader* get() {
         if (!tried) {
             tried = true;
-            shader.build(name, shaders::kFullscreenVertex, fragment);
+            shader.build(name, vertex, fragment);
         }
         return shader.valid() ? &shader : nullptr;
     }
 };
 
 struct GlRenderer::Impl {
-    LazyShader sky{"sky", shaders::kSkyFragment, {}}, grey{"grey", shaders::kGreyFragment, {}};
+    LazyShader sky{"sky", shaders::kSkyFragment}, grey{"grey", shaders::kGreyFragment};
+    LazyShader skyPieces{"sky in pieces", shaders::kSkyFragment, shaders::kSkyPiecesVertex};
     // [1]: with the UI's leading layers mixed in; [0]: for passes that have none.
     MeshProgram meshPrograms[2][shaders::kMeshVariantCount];
     bool variants = true;
@@ -187,6 +190,9 @@ struct GlRenderer::Impl {
     std::vector<Entry> opaque, transparent, scratch;
     std::vector<Group> groups;
     std::vector<Instance> instances;
+    ScreenCover skyCover;
+    std::vector<float> skyCorners;   // the sky's pieces: two triangles each, window NDC
+    GLuint skyVao = 0, skyVbo = 0;
 
     ~Impl() {
         if (inFlight) glDeleteSync(inFlight);
@@ -194,10 +200,14 @@ struct GlRenderer::Impl {
         final.release();
         if (instanceBuffer) glDeleteBuffers(1, &instanceBuffer);
         if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
+        if (skyVao) glDeleteVertexArrays(1, &skyVao);
+        if (skyVbo) glDeleteBuffers(1, &skyVbo);
     }
 
     void drawCamera(const FrameData& frame, const CameraData& cam, bool first, int w, int h, Stats& stats);
-    void drawBatches(std::vector<Entry>& list, const FrameData& frame, Stats& stats);
+    // False when some batch could not be drawn (no program).
+    bool drawBatches(std::vector<Entry>& list, const FrameData& frame, Stats& stats);
+    void coverSky(const FrameData& frame, const Mat4& viewProj, const Vec3& eye, float pixelsPerSlope, int w, int h);
     void setLights(const FrameData& frame, const CameraData& cam);
     void sortFrontToBack(std::vector<Entry>& list);
     // Wholly nearer than where the fog begins, a mesh keeps its colours exactly: its variant
@@ -399,8 +409,8 @@ void GlRenderer::Impl::setLights(const FrameData& frame, const CameraData& cam) 
     pass.lightCount = localCount;
 }
 
-void GlRenderer::Impl::drawBatches(std::vector<Entry>& list, const FrameData& frame, Stats& stats) {
-    if (list.empty()) return;
+bool GlRenderer::Impl::drawBatches(std::vector<Entry>& list, const FrameData& frame, Stats& stats) {
+    if (list.empty()) return true;
     instances.resize(list.size());
     for (size_t i = 0; i < list.size(); ++i) {
         const DrawItem& it = frame.items[list[i].item];
@@ -425,7 +435,7 @@ void GlRenderer::Impl::drawBatches(std::vector<Entry>& list, const FrameData& fr
     const GLsizei stride = sizeof(Instance);
     GLuint boundTexture = 0;
     unsigned boundVariant = ~0u, boundLights = ~0u;
-    bool programReady = false;
+    bool programReady = false, all = true;
     for (size_t start = 0; start < list.size();) {
         const Entry& first = list[start];
         size_t end = start + 1;
@@ -457,9 +467,49 @@ void GlRenderer::Impl::drawBatches(std::vector<Entry>& list, const FrameData& fr
             stats.instances += int(end - start);
             stats.meshPrograms.set(variants ? first.variant : shaders::kGeneralMeshVariant);
         }
+        all = all && programReady;
         start = end;
     }
     glBindVertexArray(0);
+    return all;
+}
+
+// What of the window the opaque boxes and planes of this pass surely paint, face by face: the
+// sky is drawn after them on the far plane, so it can leave that out. Only shapes large enough
+// on screen to hold a band's worth are looked at; a mirrored one is left out (its faces turn the
+// other way on screen). A shape drawn in pieces paints its whole faces all the same.
+void GlRenderer::Impl::coverSky(const FrameData& frame, const Mat4& viewProj, const Vec3& eye, float pixelsPerSlope, int w, int h) {
+    skyCover.reset(w, h);
+    static thread_local std::vector<bool> seen;
+    seen.assign(frame.items.size(), false);
+    for (const Entry& e : opaque) {
+        const DrawItem& it = frame.items[e.item];
+        const MeshDesc& desc = *it.mesh;
+        if (desc.primitive != Primitive::Box && desc.primitive != Primitive::Plane) continue;
+        if (seen[e.item]) continue;   // the pieces of one shape: its faces once
+        seen[e.item] = true;
+        Vec3 lo, hi;
+        desc.bounds(lo, hi);
+        const Sphere bounds = boundingSphere(lo, hi, it.model);
+        const float dist = glm::length(bounds.centre - eye);
+        if (dist > bounds.radius && bounds.radius * pixelsPerSlope < float(ScreenCover::kBand) * 0.25f * (dist - bounds.radius)) continue;
+        const glm::mat3 m(it.model);
+        if (!(glm::determinant(m) > 0)) continue;
+        if (desc.primitive == Primitive::Plane) lo.y = hi.y = desc.offset.y;   // one face, up
+        const Vec3 local = glm::inverse(m) * (eye - Vec3(it.model[3]));
+        const Mat4 toClip = viewProj * it.model;
+        Vec4 corner[8];
+        for (int c = 0; c < 8; ++c) corner[c] = toClip * Vec4(c & 1 ? hi.x : lo.x, c & 2 ? hi.y : lo.y, c & 4 ? hi.z : lo.z, 1);
+        for (int k = 0; k < 3; ++k)
+            for (int side = 0; side < 2; ++side) {
+                if (desc.primitive == Primitive::Plane && (k != 1 || side == 0)) continue;
+                // Front-facing: the eye is outside the face's side of the box.
+                if (side ? !(local[k] > hi[k]) : !(local[k] < lo[k])) continue;
+                const int a = 1 << ((k + 1) % 3), b = 1 << ((k + 2) % 3), base = side << k;
+                const Vec4 face[4] = {corner[base], corner[base | a], corner[base | a | b], corner[base | b]};
+                skyCover.addFace(face, 4);
+            }
+    }
 }
 
 // Opaque draws: one batch per program variant, shape and texture (so each is one draw call),
@@ -677,17 +727,35 @@ void GlRenderer::Impl::drawCamera(const FrameData& frame, const CameraData& cam,
     glFrontFace(GL_CW);  // outward faces are clockwise on screen in our left-handed frame
     glDisable(GL_BLEND);
     glActiveTexture(GL_TEXTURE0);
-    drawBatches(opaque, frame, stats);
+    const bool opaqueDrawn = drawBatches(opaque, frame, stats);
 
-    // The sky after the opaque meshes: only uncovered pixels pay for it.
-    GlShader* skyShader = first && cam.clearWithSky ? sky.get() : nullptr;
-    if (skyShader) {
+    // The sky after the opaque meshes: only uncovered pixels pay for it. With the variants, the
+    // pixels some opaque face surely covers are left out as well: the sky is drawn as the
+    // rectangles round the rest, in one draw (its colour depends on the pixel alone, so the
+    // pieces draw what the whole-window triangle would there).
+    const bool skyWanted = first && cam.clearWithSky;
+    GlShader* skyShader = skyWanted && variants && opaqueDrawn ? skyPieces.get() : nullptr;
+    const bool inPieces = skyShader != nullptr;
+    if (skyWanted && !inPieces) skyShader = sky.get();
+    if (inPieces) {
+        const float pixelsPerSlope = float(h) * 0.5f / std::tan(std::clamp(cam.fieldOfView, 1.0f, 179.0f) * 0.5f * math::kDeg2Rad);
+        coverSky(frame, viewProj, cam.position, pixelsPerSlope, w, h);
+        skyCorners.clear();
+        for (const ScreenCover::Rect& r : skyCover.gaps()) {
+            const float x0 = float(r.x) / float(w) * 2 - 1, x1 = float(r.x + r.w) / float(w) * 2 - 1;
+            const float y0 = float(r.y) / float(h) * 2 - 1, y1 = float(r.y + r.h) / float(h) * 2 - 1;
+            skyCorners.insert(skyCorners.end(), {x0, y0, x1, y0, x1, y1, x0, y0, x1, y1, x0, y1});
+        }
+        stats.skyPixelsSpared = int(skyCover.sparedPixels());
+    }
+    if (skyShader && !(inPieces && skyCorners.empty())) {
         const GlShader& sky = *skyShader;
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
         sky.use();
         Mat4 inv = glm::inverse(viewProj);
         glUniformMatrix4fv(sky.uniform("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
+        glUniform2f(sky.uniform("uPixelNdc"), 2.0f / float(w), 2.0f / float(h));
         glUniform3fv(sky.uniform("uCamPos"), 1, glm::value_ptr(cam.position));
         glUniform3fv(sky.uniform("uZenith"), 1, glm::value_ptr(rgb(frame.sky.zenith)));
         glUniform3fv(sky.uniform("uHorizon"), 1, glm::value_ptr(rgb(frame.sky.horizon)));
@@ -696,10 +764,25 @@ void GlRenderer::Impl::drawCamera(const FrameData& frame, const CameraData& cam,
         glUniform4f(sky.uniform("uFogColor"), fog.color.r, fog.color.g, fog.color.b, fog.enabled ? 1.0f : 0.0f);
         glUniform1i(sky.uniform("uGrey"), pass.grey ? 1 : 0);
         glUniform4fv(sky.uniform("uTint"), 1, pass.tint);
-        glBindVertexArray(emptyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        glBindVertexArray(0);
+        if (inPieces) {
+            if (!skyVao) {
+                glGenVertexArrays(1, &skyVao);
+                glGenBuffers(1, &skyVbo);
+                glBindVertexArray(skyVao);
+                glBindBuffer(GL_ARRAY_BUFFER, skyVbo);
+                glEnableVertexAttribArray(0);
+                glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+            }
+            glBindVertexArray(skyVao);
+            glBindBuffer(GL_ARRAY_BUFFER, skyVbo);
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(skyCorners.size() * sizeof(float)), skyCorners.data(), GL_STREAM_DRAW);
+            glDrawArrays(GL_TRIANGLES, 0, GLsizei(skyCorners.size() / 2));
+        } else {
+            glBindVertexArray(emptyVao);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+        }
         ++stats.drawCalls;
+        glBindVertexArray(0);
         glDepthMask(GL_TRUE);
         glEnable(GL_CULL_FACE);
     }

@@ -324,6 +324,65 @@ TEST_F(ShaderVariants, LeadingWindowLayersAreMixedInByTheScenesPrograms) {
     }
 }
 
+// The sky is drawn only round what opaque faces surely cover: the fixture's ground (which runs
+// from behind the camera into the distance) and boxes, and in each case one more shape that
+// either covers more of the window or must not count (seen from behind, mirrored, beyond the far
+// plane, see-through). Each gives the general path's picture, stars and fog included.
+TEST_F(ShaderVariants, TheSkyIsLeftOutOnlyWhereOpaqueFacesCoverIt) {
+    render::GlRenderer variants, general;
+    ASSERT_TRUE(variants.init());
+    ASSERT_TRUE(general.init());
+    general.setShaderVariants(false);
+
+    MeshDesc wallShape, ceilingShape, longShape;
+    wallShape.size = {3, 2, 0.2f};
+    ceilingShape.primitive = Primitive::Plane;
+    ceilingShape.size = {60, 1, 60};
+    longShape.size = {3, 2, 60};   // long enough to be drawn in pieces
+    DrawItem wall;
+    wall.mesh = &wallShape;
+    wall.model = glm::translate(Mat4(1), Vec3(-2, 4.2f, 0));
+    wall.material.color = {0.5f, 0.45f, 0.4f, 1};
+    DrawItem ceiling = wall, mirrored = wall, farWall = wall, glass = wall, longWall = wall;
+    ceiling.mesh = &ceilingShape;   // above the eye, facing up: the camera sees its back
+    ceiling.model = glm::translate(Mat4(1), Vec3(0, 6, 20));
+    mirrored.model = wall.model * glm::scale(Mat4(1), Vec3(-1, 1, 1));
+    farWall.model = glm::translate(Mat4(1), Vec3(0, 60, 260)) * glm::scale(Mat4(1), Vec3(100, 60, 1));
+    glass.material.transparent = true;
+    glass.material.color.a = 0.5f;
+    longWall.mesh = &longShape;
+    longWall.model = glm::translate(Mat4(1), Vec3(-4, 4.2f, 30));
+
+    struct Case { const char* what; std::vector<DrawItem> extra; bool more; };
+    const Case cases[] = {{"the fixture", {}, false},
+                          {"a wall facing the camera", {wall}, true},
+                          {"a long wall, drawn in pieces", {longWall}, true},
+                          {"a ceiling seen from below", {ceiling}, false},
+                          {"the wall mirrored", {mirrored}, false},
+                          {"a wall past the far plane", {farWall}, false},
+                          {"a pane of glass", {glass}, false}};
+    int base = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FrameData f = scene;
+        f.sky.stars = 1;
+        for (CameraData& cam : f.cameras) cam.clearWithSky = true;
+        f.items.insert(f.items.end(), c.extra.begin(), c.extra.end());
+        const Drawn fast = draw(variants, f), reference = draw(general, f);
+        EXPECT_EQ(differing(fast, reference, 2), 0);
+        EXPECT_EQ(reference.stats.skyPixelsSpared, 0);
+        if (c.extra.empty()) {
+            base = fast.stats.skyPixelsSpared;
+            EXPECT_GT(base, kW * kH / 4) << "the ground covers the lower part of the window";
+            EXPECT_LT(base, kW * kH * 9 / 10) << "the sky shows above the horizon";
+        } else if (c.more) {
+            EXPECT_GT(fast.stats.skyPixelsSpared, base + 1000);
+        } else {
+            EXPECT_EQ(fast.stats.skyPixelsSpared, base);
+        }
+    }
+}
+
 // A sprite drawn at or above its size is drawn only where its texture shows. Placed so that its
 // pieces fall at odd pixel positions, mirrored, and with its edges inside the window (where
 // linear sampling reads round the other side of a repeating texture), it gives the picture of

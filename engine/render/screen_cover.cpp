@@ -1,0 +1,127 @@
+#include "engine/render/screen_cover.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::render {
+namespace {
+
+// How far short of the far plane a face must stay: its pixels then keep a depth well below
+// the far plane's in any depth buffer.
+constexpr float kFarMargin = 1e-3f;
+constexpr float kPixelMargin = 1.0f;
+constexpr int kNarrowest = 8;   // pixels: a covered stretch worth a gap of its own
+
+// Keeps the part of the polygon where plane(v) >= 0 (a plane in clip space).
+template <class Plane>
+void clip(std::vector<Vec4>& poly, std::vector<Vec4>& scratch, Plane plane) {
+    scratch.clear();
+    for (size_t i = 0; i < poly.size(); ++i) {
+        const Vec4& a = poly[i];
+        const Vec4& b = poly[(i + 1) % poly.size()];
+        const float da = plane(a), db = plane(b);
+        if (da >= 0) scratch.push_back(a);
+        if ((da >= 0) != (db >= 0)) scratch.push_back(a + (b - a) * (da / (da - db)));
+    }
+    poly.swap(scratch);
+}
+
+} // namespace
+
+void ScreenCover::reset(int width, int height) {
+    width_ = std::max(width, 1);
+    height_ = std::max(height, 1);
+    bands_ = (height_ + kBand - 1) / kBand;
+    covered_.clear();
+}
+
+void ScreenCover::addFace(const Vec4* corners, int count) {
+    if (count < 3 || bands_ == 0) return;
+    static thread_local std::vector<Vec4> poly, scratch;
+    static thread_local std::vector<Vec2> win;
+    poly.assign(corners, corners + count);
+    clip(poly, scratch, [](const Vec4& v) { return v.z + v.w; });                      // near
+    clip(poly, scratch, [](const Vec4& v) { return v.w * (1 - kFarMargin) - v.z; });   // far
+    if (poly.size() < 3) return;
+    win.clear();
+    float yLo = 1e30f, yHi = -1e30f;
+    for (const Vec4& v : poly) {
+        if (!(v.w > 0)) return;
+        const Vec2 p((v.x / v.w * 0.5f + 0.5f) * float(width_), (v.y / v.w * 0.5f + 0.5f) * float(height_));
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
+        win.push_back(p);
+        yLo = std::min(yLo, p.y);
+        yHi = std::max(yHi, p.y);
+    }
+    // The polygon's extent along a horizontal line (empty: lo > hi).
+    auto along = [&](float y, float& lo, float& hi) {
+        lo = 1e30f;
+        hi = -1e30f;
+        for (size_t i = 0; i < win.size(); ++i) {
+            const Vec2& a = win[i];
+            const Vec2& b = win[(i + 1) % win.size()];
+            if ((y < a.y && y < b.y) || (y > a.y && y > b.y)) continue;
+            if (a.y == b.y) {   // an edge along the line itself
+                lo = std::min({lo, a.x, b.x});
+                hi = std::max({hi, a.x, b.x});
+                continue;
+            }
+            const float x = a.x + (b.x - a.x) * ((y - a.y) / (b.y - a.y));
+            lo = std::min(lo, x);
+            hi = std::max(hi, x);
+        }
+    };
+    const int first = std::max(0, int(std::floor(yLo / kBand))), last = std::min(bands_ - 1, int(std::floor(yHi / kBand)));
+    for (int band = first; band <= last; ++band) {
+        // The band's pixels, with a pixel to spare above and below.
+        const float y0 = float(band * kBand) - kPixelMargin, y1 = float(std::min((band + 1) * kBand, height_)) + kPixelMargin;
+        if (y0 < yLo || y1 > yHi) continue;
+        // A convex polygon holds a rectangle of the band when it holds its top and bottom edges.
+        float lo0, hi0, lo1, hi1;
+        along(y0, lo0, hi0);
+        along(y1, lo1, hi1);
+        const float lo = std::max(std::max(lo0, lo1) + kPixelMargin, 0.0f);
+        const float hi = std::min(std::min(hi0, hi1) - kPixelMargin, float(width_));
+        if (std::ceil(lo) < std::floor(hi)) covered_.push_back({band, std::ceil(lo), std::floor(hi)});
+    }
+}
+
+std::vector<ScreenCover::Rect> ScreenCover::gaps() const {
+    std::vector<Stretch> sorted = covered_;
+    std::sort(sorted.begin(), sorted.end(), [](const Stretch& a, const Stretch& b) { return a.band != b.band ? a.band < b.band : a.lo < b.lo; });
+    std::vector<Rect> out;
+    std::vector<std::pair<int, int>> row, above;   // this band's gaps, x0 .. x1
+    size_t openFrom = 0;                            // the rectangles the band above may grow
+    size_t next = 0;
+    for (int band = 0; band < bands_; ++band) {
+        // The band's covered stretches joined, each at least kNarrowest wide; the rest is gap.
+        row.clear();
+        int x = 0;
+        while (next < sorted.size() && sorted[next].band == band) {
+            int lo = int(sorted[next].lo), hi = int(sorted[next].hi);
+            for (++next; next < sorted.size() && sorted[next].band == band && int(sorted[next].lo) <= hi; ++next)
+                hi = std::max(hi, int(sorted[next].hi));
+            if (hi - lo < kNarrowest) continue;
+            if (lo > x) row.emplace_back(x, lo);
+            x = std::max(x, hi);
+        }
+        if (x < width_) row.emplace_back(x, width_);
+        const int y = band * kBand, h = std::min(kBand, height_ - y);
+        if (row == above) {
+            for (size_t i = openFrom; i < out.size(); ++i) out[i].h += h;
+        } else {
+            openFrom = out.size();
+            for (auto [x0, x1] : row) out.push_back({x0, y, x1 - x0, h});
+        }
+        above.swap(row);
+    }
+    return out;
+}
+
+long ScreenCover::sparedPixels() const {
+    long gap = 0;
+    for (const Rect& r : gaps()) gap += long(r.w) * long(r.h);
+    return long(width_) * long(height_) - gap;
+}
+
+} // namespace engine::render
