@@ -56,11 +56,13 @@ protected:
 // Every car in every direction: a minute with all traffic going its way, half a minute each
 // with oncoming traffic on one half or on both. Each car moves, shows its speed and covers the
 // distance; all but the odd one keep clear of the traffic (a run lost ends on its panel); with
-// all traffic oncoming most of them still score.
+// all traffic oncoming most of them still score; with all of it going its way it is above 60 km/h
+// most of the time.
 TEST_P(AutopilotDrive, EveryCarDrivesThroughTraffic) {
     const int direction = GetParam();
     const int seconds = direction == 0 ? 60 : 30;
     int cars = 0, keptClear = 0, scored = 0;
+    float fastShare = 0;  // of the run the speed read-out showed above 60 km/h, summed over cars
     for (int carIndex = 0;; ++carIndex) {
         fresh();
         engine::Random::seed(uint64_t(carIndex) + 1);  // the same traffic every run
@@ -85,6 +87,7 @@ TEST_P(AutopilotDrive, EveryCarDrivesThroughTraffic) {
             if (!car)
                 if (auto* p = world.findWithTag("Player")) car = p->getComponent<PlayerCar>();
             if (car) topSpeed = std::max(topSpeed, car->GetCurrentSpeed());
+            if (car && car->GetCurrentSpeed() > 60) fastShare += 1.0f / (60.0f * float(seconds));
         }
         ASSERT_TRUE(car);
         ++cars;
@@ -106,6 +109,11 @@ TEST_P(AutopilotDrive, EveryCarDrivesThroughTraffic) {
     // With all traffic oncoming it still drives fast enough to score, most cars in half a minute.
     if (direction == 2) {
         EXPECT_GE(scored, cars * 2 / 3) << "cars that scored, of " << cars;
+    }
+    // With all traffic going its way it gets past the slower cars: above 60 km/h for most of
+    // the minute, start included.
+    if (direction == 0) {
+        EXPECT_GT(fastShare / float(cars), 0.6f) << "share of the minute above 60 km/h, on average over the cars";
     }
 }
 
