@@ -26,7 +26,11 @@ uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 #endif
 #ifdef FACE_COLOUR
-flat out vec4 vColor;     // the face's colour as lit, emission added
+flat out vec4 vColor;     // the face's colour as lit, emission added; with fog, less the fog's colour
+#if defined(FOG)
+uniform vec3 uCamPos;
+uniform vec4 uFogColor;
+#endif
 #else
 #ifdef FACE_LIGHT
 flat out vec3 vNormal;    // the face's, normalised: its three corners have the same one
@@ -41,7 +45,11 @@ flat out vec4 vEmission;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPos, 1.0);
+#if defined(FACE_COLOUR) && defined(FOG)
+    vWorld = world.xyz - uCamPos;   // only the fog asks where a pixel is: as seen from the camera
+#else
     vWorld = world.xyz;
+#endif
     // The inverse transpose keeps normals right under non-uniform scale (long flat car
     // bodies). The fragment shader normalises, so the cofactor matrix serves: it is the
     // inverse transpose times the determinant, whose sign alone matters (mirrored objects).
@@ -53,7 +61,10 @@ void main() {
     vec3 n = normalize(normal);
     vec3 light = iEmission.w < 0.5 ? uAmbient + uSunColor * max(dot(n, -uSunDir), 0.0) : vec3(1.0);
 #endif
-#ifdef FACE_COLOUR
+#if defined(FACE_COLOUR) && defined(FOG)
+    // The way from the fog's colour to the face's, which every pixel of it would work out alike.
+    vColor = vec4(iColor.rgb * light + iEmission.rgb - uFogColor.rgb, iColor.a);
+#elif defined(FACE_COLOUR)
     vColor = vec4(iColor.rgb * light + iEmission.rgb, iColor.a);
 #else
 #ifdef FACE_LIGHT
@@ -77,8 +88,9 @@ void main() {
 // or the run-time switch), FACE_LIGHT (a mesh of flat faces: the sun and ambient light are
 // worked out per corner, the same value at all three, and handed on without interpolation;
 // with FACE_COLOUR, for flat faces that no texture or local light varies, the lit colour
-// itself, so that a pixel is left only the fog), TINT (the UI's leading layers mixed in; built
-// apart from the same variant without, for passes that have none).
+// itself, so that a pixel is left only the fog; with fog, the colour less the fog's and the
+// place as seen from the camera, so that the fog is one multiply-add), TINT (the UI's leading
+// layers mixed in; built apart from the same variant without, for passes that have none).
 // The general program has the first three and TINT and decides at run time (LOCAL_LIGHTS =
 // uLightCount, white, FOG = the switch) with the light per pixel; a variant leaves out only
 // work whose result the general one would throw away or repeat, so both give the same picture.
@@ -169,8 +181,14 @@ void main() {
 #endif
 #ifdef FOG
     if (FOG) {
+#ifdef FACE_COLOUR
+        // The place came as seen from the camera and the colour as its way from the fog's.
+        float f = clamp((uFogRange.x - length(vWorld)) * uFogRange.y, 0.0, 1.0);
+        rgb = uFogColor.rgb + rgb * f;
+#else
         float f = clamp((uFogRange.x - length(vWorld - uCamPos)) * uFogRange.y, 0.0, 1.0);
         rgb = mix(uFogColor.rgb, rgb, f);
+#endif
     }
 #endif
     if (uGrey != 0) rgb = vec3(dot(clamp(rgb, 0.0, 1.0), kLuminance));   // as the target would have kept it

@@ -200,6 +200,8 @@ TEST_F(ShaderVariants, EachDrawsThePictureOfTheGeneralProgram) {
         if (c.fog) {
             EXPECT_TRUE((used & fogged).any());
             EXPECT_TRUE((used & ~fogged).any());
+            // Flat faces lit whole, in the fog: their colour comes less the fog's.
+            EXPECT_TRUE(used.test(meshVariant(0, 0, false, true, true)));
         }
         if (c.localLights) {
             EXPECT_TRUE((used & unreached).any());
