@@ -37,8 +37,8 @@ constexpr float kFollowGap = 5.0f;
 constexpr float kSlack = 0.02f;        // seconds kept clear before and after a car, for the steering's slack
 constexpr float kCleared = 3.0f;       // a way is open when nothing is met this long
 // How a way from lane to lane is weighed: every m/s below the cruise it gives up counts about
-// as much as a metre and a half across to a lane with room, so it changes lanes to get past
-// slower cars rather than stay behind them; lanes with oncoming traffic count for more.
+// as much as a metre across to a new lane (with the change of goal below), so it changes lanes
+// to get past slower cars rather than stay behind them; lanes with oncoming traffic count more.
 constexpr float kSpeedCost = 1.0f, kMoveCost = 0.15f, kLaneCost = 1.6f;
 constexpr float kMinCruise = 8.0f;
 constexpr float kStartCruise = 8.0f;   // start gently: the traffic ahead is not known yet
