@@ -59,6 +59,7 @@ constexpr float kSteerCost = 0.002f;     // per cell steered: no steering for no
 // How the ways are weighed: room first, then speed, then where it ends; and a little for
 // keeping to last frame's choice, so it does not waver between two.
 constexpr float kRoomWeight = 50.0f, kSpeedWeight = 0.1f, kKeepChoice = 0.3f;
+constexpr float kLongBrake = 2.0f;       // seconds of hard braking that cost all the speed it loses
 constexpr float kCruiseRoom = 0.3f;      // at the cruise with this much room: a little faster
 constexpr float kGuessSpeed = 14.0f;   // a car seen for the first time, until it has moved
 // Shells fly straight down the road and dip a little; what they reach in time is in range.
@@ -334,7 +335,7 @@ std::array<Autopilot::Move, 3> Autopilot::escape(const Self& s, const Grid& g, c
         for (int i = iLo; i <= iHi; ++i) across[size_t(i)] = std::fabs(g.x0 + float(i) * g.cell - c.x) - wide;
         float g0 = c.z - zs[0];
         for (int k = 0; k <= steps; ++k) {
-            const float g1 = c.z + c.vz * float(k) * h - zs[size_t(k)];
+            const float g1 = c.zAt(float(k) * h) - zs[size_t(k)];
             // The least gap along the road during the step.
             const float gap = (g0 < 0) != (g1 < 0) ? 0.0f : std::min(std::fabs(g0), std::fabs(g1));
             g0 = g1;
@@ -602,7 +603,10 @@ void Autopilot::planAmongOncoming(float dt) {
         // Think as far ahead as the cars in sight need to reach it at this speed.
         const float horizon = std::clamp(sight_ / (std::max(pace.then, 0.0f) + kSlowestOncoming), 2.5f, kLongestThought);
         const std::array<Move, 3> moves = escape(self_, g, pace, cars_, horizon, costs);
-        const float speedLoss = std::max(fastest - std::min(pace.first, pace.then), 0.0f) * (pace.hold > 0 ? 0.5f : 1.0f);
+        // A hard brake costs speed for as long as it lasts: two seconds of it as much as
+        // crawling, half a second a quarter of that.
+        const float speedLoss = std::max(fastest - std::min(pace.first, pace.then), 0.0f) *
+                                (pace.hold > 0 ? std::min(pace.hold / kLongBrake, 1.0f) : 1.0f);
         for (int m = 0; m < 3; ++m) {
             const Move& mv = moves[size_t(m)];
             if (!mv.possible) continue;

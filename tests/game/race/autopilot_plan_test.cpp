@@ -167,5 +167,21 @@ TEST(AutopilotPlan, AShortHardBrakeLetsAWallAcrossTheRoadPart) {
     EXPECT_GT(mostRoom(Autopilot::escape(self, grid, {3, 2, 20}, wall, 6, anywhere)), 0.0f) << "a short hard brake";
 }
 
+TEST(AutopilotPlan, CellSearchMeetsACarQueuedBehindASlowerOneNotThroughIt) {
+    // A road one car wide: a fast car closes on a slow one in the car's lane a few metres
+    // ahead of it. Driving through the slow one it would arrive within the look ahead; queued
+    // behind it, it comes only with it, after the look ahead.
+    const Autopilot::Self self = driver(0, 17.5f);
+    std::vector<Car> lane = {{0, 60, -5, 0.9f, 2.3f}, {0, 75, -20, 0.9f, 2.3f}};
+    const Autopilot::Grid grid = Autopilot::grid(self, 0.05f);
+    const std::vector<float> anywhere(size_t(grid.n), 0.0f);
+    const float horizon = 2.2f;
+    EXPECT_LT(mostRoom(Autopilot::escape(self, grid, {17.5f, 0, 17.5f}, lane, horizon, anywhere)), 0.0f)
+        << "taken at its own speed all the way";
+    Autopilot::foresee(lane);
+    EXPECT_GT(mostRoom(Autopilot::escape(self, grid, {17.5f, 0, 17.5f}, lane, horizon, anywhere)), 0.0f)
+        << "queued behind the slow one";
+}
+
 } // namespace
 } // namespace game
