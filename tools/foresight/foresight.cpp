@@ -159,6 +159,9 @@ bool look(Race& r, const Pace& pace, int frames, float sight, Plan& plan) {
     if (pipe(fds) != 0) return false;
     const pid_t pid = fork();
     if (pid == 0) {
+        // The copy has only this thread; one that forks while another holds a lock it needs
+        // waits for ever: it gives up after a while, and the look is tried again.
+        alarm(30);
         ::close(fds[0]);
         record(r, pace, frames, sight, fds[1]);
     }
@@ -287,13 +290,15 @@ int main(int argc, char** argv) {
         };
         int chosen = -1;
         float bestRoom = -1e9f;
-        for (int k = 0; k < int(std::size(paces)); ++k) {
-            if (k == 0 && paces[0].hold <= 0) continue;   // nothing under way
-            if (!look(r, paces[k], ahead, sight, tried)) continue;
-            ++searches;
-            if (tried.best() > bestRoom) bestRoom = tried.best(), chosen = k, std::swap(plan, tried);
-            if (bestRoom >= enough) break;
-        }
+        // A copy that gave up (see look) leaves that pace out; with none left, it tries again.
+        for (int tries = 0; chosen < 0 && tries < 3; ++tries)
+            for (int k = 0; k < int(std::size(paces)); ++k) {
+                if (k == 0 && paces[0].hold <= 0) continue;   // nothing under way
+                if (!look(r, paces[k], ahead, sight, tried)) continue;
+                ++searches;
+                if (tried.best() > bestRoom) bestRoom = tried.best(), chosen = k, std::swap(plan, tried);
+                if (bestRoom >= enough) break;
+            }
         if (chosen < 0) { std::fprintf(stderr, "no look ahead\n"); return 1; }
         if (bestRoom < enough) ++tight;
         const Pace pace = plan.pace;
