@@ -475,9 +475,10 @@ bool GlRenderer::Impl::drawBatches(std::vector<Entry>& list, const FrameData& fr
 }
 
 // What of the window the opaque boxes and planes of this pass surely paint, face by face: the
-// sky is drawn after them on the far plane, so it can leave that out. Only shapes large enough
-// on screen to hold a band's worth are looked at; a mirrored one is left out (its faces turn the
-// other way on screen). A shape drawn in pieces paints its whole faces all the same.
+// sky is drawn after them on the far plane, so it can leave that out. Only shapes some 64 pixels
+// across or more on screen are looked at (the road, the pavements, the fronts of buildings: the
+// smaller ones hold little and cost the drawing thread as much); a mirrored one is left out (its
+// faces turn the other way on screen). A shape drawn in pieces paints its whole faces all the same.
 void GlRenderer::Impl::coverSky(const FrameData& frame, const Mat4& viewProj, const Vec3& eye, float pixelsPerSlope, int w, int h) {
     skyCover.reset(w, h);
     static thread_local std::vector<bool> seen;
@@ -492,7 +493,7 @@ void GlRenderer::Impl::coverSky(const FrameData& frame, const Mat4& viewProj, co
         desc.bounds(lo, hi);
         const Sphere bounds = boundingSphere(lo, hi, it.model);
         const float dist = glm::length(bounds.centre - eye);
-        if (dist > bounds.radius && bounds.radius * pixelsPerSlope < float(ScreenCover::kBand) * 0.25f * (dist - bounds.radius)) continue;
+        if (dist > bounds.radius && bounds.radius * pixelsPerSlope < float(ScreenCover::kBand) * 4 * (dist - bounds.radius)) continue;
         const glm::mat3 m(it.model);
         if (!(glm::determinant(m) > 0)) continue;
         if (desc.primitive == Primitive::Plane) lo.y = hi.y = desc.offset.y;   // one face, up
@@ -741,12 +742,14 @@ void GlRenderer::Impl::drawCamera(const FrameData& frame, const CameraData& cam,
         const float pixelsPerSlope = float(h) * 0.5f / std::tan(std::clamp(cam.fieldOfView, 1.0f, 179.0f) * 0.5f * math::kDeg2Rad);
         coverSky(frame, viewProj, cam.position, pixelsPerSlope, w, h);
         skyCorners.clear();
+        long gap = 0;
         for (const ScreenCover::Rect& r : skyCover.gaps()) {
+            gap += long(r.w) * long(r.h);
             const float x0 = float(r.x) / float(w) * 2 - 1, x1 = float(r.x + r.w) / float(w) * 2 - 1;
             const float y0 = float(r.y) / float(h) * 2 - 1, y1 = float(r.y + r.h) / float(h) * 2 - 1;
             skyCorners.insert(skyCorners.end(), {x0, y0, x1, y0, x1, y1, x0, y0, x1, y1, x0, y1});
         }
-        stats.skyPixelsSpared = int(skyCover.sparedPixels());
+        stats.skyPixelsSpared = int(long(w) * long(h) - gap);
     }
     if (skyShader && !(inPieces && skyCorners.empty())) {
         const GlShader& sky = *skyShader;

@@ -32,7 +32,8 @@ void ScreenCover::reset(int width, int height) {
     width_ = std::max(width, 1);
     height_ = std::max(height, 1);
     bands_ = (height_ + kBand - 1) / kBand;
-    covered_.clear();
+    covered_.resize(size_t(bands_));
+    for (auto& band : covered_) band.clear();
 }
 
 void ScreenCover::addFace(const Vec4* corners, int count) {
@@ -44,7 +45,7 @@ void ScreenCover::addFace(const Vec4* corners, int count) {
     clip(poly, scratch, [](const Vec4& v) { return v.w * (1 - kFarMargin) - v.z; });   // far
     if (poly.size() < 3) return;
     win.clear();
-    float yLo = 1e30f, yHi = -1e30f;
+    float yLo = 1e30f, yHi = -1e30f, xLo = 1e30f, xHi = -1e30f;
     for (const Vec4& v : poly) {
         if (!(v.w > 0)) return;
         const Vec2 p((v.x / v.w * 0.5f + 0.5f) * float(width_), (v.y / v.w * 0.5f + 0.5f) * float(height_));
@@ -52,21 +53,34 @@ void ScreenCover::addFace(const Vec4* corners, int count) {
         win.push_back(p);
         yLo = std::min(yLo, p.y);
         yHi = std::max(yHi, p.y);
+        xLo = std::min(xLo, p.x);
+        xHi = std::max(xHi, p.x);
     }
-    // The polygon's extent along a horizontal line (empty: lo > hi).
+    // Too small to hold a band's worth anywhere.
+    if (yHi - yLo < kBand + 2 * kPixelMargin || xHi - xLo < kNarrowest + 2 * kPixelMargin) return;
+    // The polygon's extent along a horizontal line (empty: lo > hi), from its edges' slopes
+    // worked out once.
+    struct Edge { float y0, y1, x0, slope, xMin, xMax; };
+    static thread_local std::vector<Edge> edges;
+    edges.clear();
+    for (size_t i = 0; i < win.size(); ++i) {
+        const Vec2& a = win[i];
+        const Vec2& b = win[(i + 1) % win.size()];
+        edges.push_back({std::min(a.y, b.y), std::max(a.y, b.y), a.x, a.y == b.y ? 0.0f : (b.x - a.x) / (b.y - a.y), std::min(a.x, b.x),
+                         std::max(a.x, b.x)});
+        if (a.y != b.y) edges.back().x0 = a.x - a.y * edges.back().slope;   // x where the edge's line meets y = 0
+    }
     auto along = [&](float y, float& lo, float& hi) {
         lo = 1e30f;
         hi = -1e30f;
-        for (size_t i = 0; i < win.size(); ++i) {
-            const Vec2& a = win[i];
-            const Vec2& b = win[(i + 1) % win.size()];
-            if ((y < a.y && y < b.y) || (y > a.y && y > b.y)) continue;
-            if (a.y == b.y) {   // an edge along the line itself
-                lo = std::min({lo, a.x, b.x});
-                hi = std::max({hi, a.x, b.x});
+        for (const Edge& e : edges) {
+            if (y < e.y0 || y > e.y1) continue;
+            if (e.y0 == e.y1) {   // an edge along the line itself
+                lo = std::min(lo, e.xMin);
+                hi = std::max(hi, e.xMax);
                 continue;
             }
-            const float x = a.x + (b.x - a.x) * ((y - a.y) / (b.y - a.y));
+            const float x = std::clamp(e.x0 + y * e.slope, e.xMin, e.xMax);
             lo = std::min(lo, x);
             hi = std::max(hi, x);
         }
@@ -82,25 +96,24 @@ void ScreenCover::addFace(const Vec4* corners, int count) {
         along(y1, lo1, hi1);
         const float lo = std::max(std::max(lo0, lo1) + kPixelMargin, 0.0f);
         const float hi = std::min(std::min(hi0, hi1) - kPixelMargin, float(width_));
-        if (std::ceil(lo) < std::floor(hi)) covered_.push_back({band, std::ceil(lo), std::floor(hi)});
+        if (std::ceil(lo) < std::floor(hi)) covered_[size_t(band)].push_back({int(std::ceil(lo)), int(std::floor(hi))});
     }
 }
 
 std::vector<ScreenCover::Rect> ScreenCover::gaps() const {
-    std::vector<Stretch> sorted = covered_;
-    std::sort(sorted.begin(), sorted.end(), [](const Stretch& a, const Stretch& b) { return a.band != b.band ? a.band < b.band : a.lo < b.lo; });
     std::vector<Rect> out;
     std::vector<std::pair<int, int>> row, above;   // this band's gaps, x0 .. x1
+    std::vector<Stretch> sorted;
     size_t openFrom = 0;                            // the rectangles the band above may grow
-    size_t next = 0;
     for (int band = 0; band < bands_; ++band) {
         // The band's covered stretches joined, each at least kNarrowest wide; the rest is gap.
+        sorted = covered_[size_t(band)];
+        std::sort(sorted.begin(), sorted.end(), [](const Stretch& a, const Stretch& b) { return a.lo < b.lo; });
         row.clear();
         int x = 0;
-        while (next < sorted.size() && sorted[next].band == band) {
-            int lo = int(sorted[next].lo), hi = int(sorted[next].hi);
-            for (++next; next < sorted.size() && sorted[next].band == band && int(sorted[next].lo) <= hi; ++next)
-                hi = std::max(hi, int(sorted[next].hi));
+        for (size_t next = 0; next < sorted.size();) {
+            int lo = sorted[next].lo, hi = sorted[next].hi;
+            for (++next; next < sorted.size() && sorted[next].lo <= hi; ++next) hi = std::max(hi, sorted[next].hi);
             if (hi - lo < kNarrowest) continue;
             if (lo > x) row.emplace_back(x, lo);
             x = std::max(x, hi);

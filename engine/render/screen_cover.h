@@ -30,9 +30,9 @@ public:
     long sparedPixels() const;
 
 private:
-    struct Stretch { int band; float lo, hi; };
+    struct Stretch { int lo, hi; };
     int width_ = 0, height_ = 0, bands_ = 0;
-    std::vector<Stretch> covered_;
+    std::vector<std::vector<Stretch>> covered_;   // band by band from the bottom
 };
 
 } // namespace engine::render
