@@ -40,6 +40,9 @@ constexpr float kCleared = 3.0f;       // a way is open when nothing is met this
 // as much as a metre across to a new lane (with the change of goal below), so it changes lanes
 // to get past slower cars rather than stay behind them; lanes with oncoming traffic count more.
 constexpr float kSpeedCost = 1.0f, kMoveCost = 0.15f, kLaneCost = 1.6f;
+// A second waiting between two lanes, per metre off the nearest lane beyond the first kOffLane,
+// costs about as much as 3 m/s given up.
+constexpr float kWaitCost = 3.0f, kOffLane = 0.2f;
 constexpr float kMinCruise = 8.0f;
 constexpr float kStartCruise = 8.0f;   // start gently: the traffic ahead is not known yet
 // Above about 95 km/h the traffic comes on faster than the steering can take the car out of
@@ -540,6 +543,10 @@ bool Autopilot::plan(float dt) {
             float c = kLaneCost * lanePenalty(x) + kMoveCost * std::fabs(x - self_.x) + 0.8f * std::fabs(x - goalX_);
             c += 0.5f * offLane(x, maxPos_) + 0.2f * w.arrive;
             c += kSpeedCost * std::max(cruise_ - speeds[k], 0.0f);
+            // Between two lanes with oncoming traffic about, every second spent waiting there for
+            // a gap is a second in the way of both lanes' traffic.
+            c += kWaitCost * std::min(lanePenalty(self_.x), 1.0f) * std::max(offLane(self_.x, maxPos_) - kOffLane, 0.0f) *
+                 (w.end == 0 ? horizon : w.depart);
             if (wantCrate && std::fabs(x - crateX) < 0.8f) c -= 3;
             if (!anyClear || c < bestCost) bestCost = c, best = w, bestK = k, bestXs = xs;
             anyClear = true;
