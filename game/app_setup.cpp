@@ -107,13 +107,16 @@ engine::RunHooks makeRunHooks(const LaunchOptions& launch, const engine::RunOpti
         Autopilot driver;
         bool on = false;
         double fastSeconds = 0;  // for the summary line
+        engine::Ref<engine::GameObject> player;  // looked up again only once it is gone
     };
     auto pilot = std::make_shared<Pilot>();
     pilot->on = launch.autopilot;
     hooks.beforeFrame = [pilot](engine::World& world) {
         // The frame just drawn showed the car at this speed for its length of time.
-        if (const PlayerCar* pc = playerCar(world); pc && !pc->crashed && pc->GetCurrentSpeed() > 60.0f)
-            pilot->fastSeconds += world.deltaTime();
+        engine::GameObject* player = pilot->player.get();
+        if (!player || !player->activeInHierarchy()) pilot->player.reset(player = world.findWithTag("Player"));
+        const PlayerCar* pc = player ? player->getComponent<PlayerCar>() : nullptr;
+        if (pc && !pc->crashed && pc->GetCurrentSpeed() > 60.0f) pilot->fastSeconds += world.deltaTime();
         if (pilot->on) pilot->driver.drive(world);
     };
     hooks.autopilot = [pilot](engine::World& world, bool on, std::string&) {
