@@ -192,6 +192,7 @@ struct GlRenderer::Impl {
     std::vector<Instance> instances;
     ScreenCover skyCover;
     std::vector<float> skyCorners;   // the sky's pieces: two triangles each, window NDC
+    std::vector<bool> coverSeen;     // per frame item: its faces already given to skyCover
     GLuint skyVao = 0, skyVbo = 0;
 
     ~Impl() {
@@ -481,14 +482,13 @@ bool GlRenderer::Impl::drawBatches(std::vector<Entry>& list, const FrameData& fr
 // faces turn the other way on screen). A shape drawn in pieces paints its whole faces all the same.
 void GlRenderer::Impl::coverSky(const FrameData& frame, const Mat4& viewProj, const Vec3& eye, float pixelsPerSlope, int w, int h) {
     skyCover.reset(w, h);
-    static thread_local std::vector<bool> seen;
-    seen.assign(frame.items.size(), false);
+    coverSeen.assign(frame.items.size(), false);
     for (const Entry& e : opaque) {
         const DrawItem& it = frame.items[e.item];
         const MeshDesc& desc = *it.mesh;
         if (desc.primitive != Primitive::Box && desc.primitive != Primitive::Plane) continue;
-        if (seen[e.item]) continue;   // the pieces of one shape: its faces once
-        seen[e.item] = true;
+        if (coverSeen[e.item]) continue;   // the pieces of one shape: its faces once
+        coverSeen[e.item] = true;
         Vec3 lo, hi;
         desc.bounds(lo, hi);
         const Sphere bounds = boundingSphere(lo, hi, it.model);
