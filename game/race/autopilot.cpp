@@ -43,6 +43,7 @@ constexpr float kSpeedCost = 1.0f, kMoveCost = 0.15f, kLaneCost = 1.6f;
 // A second waiting between two lanes, per metre off the nearest lane beyond the first kOffLane,
 // costs about as much as 3 m/s given up.
 constexpr float kWaitCost = 3.0f, kOffLane = 0.2f;
+constexpr float kDropBack = 1.0f;      // seconds of dropping back before going on at the cruise
 constexpr float kMinCruise = 8.0f;
 constexpr float kStartCruise = 8.0f;   // start gently: the traffic ahead is not known yet
 // Above about 95 km/h the traffic comes on faster than the steering can take the car out of
@@ -112,19 +113,40 @@ bool within(float a, float b, float r, float& lo, float& hi) {
 }
 } // namespace
 
-void Autopilot::blocksAt(const Self& s, float v, const std::vector<Car>& cars, float horizon, std::vector<Block>& out) {
-    out.clear();
-    v = std::clamp(v, std::min(s.floor, s.speed), std::max(s.top, s.speed));
-    const float dv = v - s.speed;
-    const float rate = (dv > 0 ? s.accel : -s.decel);
-    const float tSpeed = std::fabs(dv) / std::max(std::fabs(rate), 0.1f);
-    auto zAt = [&](float t) {
-        const float u = std::min(t, tSpeed);
-        return s.z + s.speed * u + 0.5f * rate * u * u + v * std::max(t - tSpeed, 0.0f);
+float Autopilot::distanceAt(const Self& s, const Pace& pace, float t) {
+    const float lo = std::min(s.floor, s.speed), hi = std::max(s.top, s.speed);
+    // From speed v0 towards `want` for d seconds: the distance, and the speed it ends at.
+    auto stretch = [&](float v0, float want, float d, float& v1) {
+        want = std::clamp(want, lo, hi);
+        const float rate = want > v0 ? s.accel : -s.decel;
+        const float tSpeed = std::fabs(want - v0) / std::max(std::fabs(rate), 0.1f);
+        const float u = std::min(d, tSpeed);
+        v1 = u < tSpeed ? v0 + rate * u : want;
+        return v0 * u + 0.5f * rate * u * u + want * std::max(d - tSpeed, 0.0f);
     };
+    float v1 = s.speed;
+    if (t <= pace.hold) return stretch(s.speed, pace.first, t, v1);
+    const float held = pace.hold > 0 ? stretch(s.speed, pace.first, pace.hold, v1) : 0.0f;
+    return held + stretch(v1, pace.then, t - std::max(pace.hold, 0.0f), v1);
+}
+
+void Autopilot::blocksAt(const Self& s, float v, const std::vector<Car>& cars, float horizon, std::vector<Block>& out) {
+    blocksAt(s, Pace{v, 0, v}, cars, horizon, out);
+}
+
+void Autopilot::blocksAt(const Self& s, const Pace& pace, const std::vector<Car>& cars, float horizon,
+                         std::vector<Block>& out) {
+    out.clear();
+    // Its own way along the road at each step of the thought, the same for every car.
+    thread_local std::vector<float> own;
+    own.clear();
+    for (float t = 0;; t += kStep) {
+        own.push_back(s.z + distanceAt(s, pace, t));
+        if (t >= horizon) break;
+    }
     for (const Car& c : cars) {
         const float reachX = c.halfWidth + s.halfWidth + kMarginX;
-        float t0 = 0, g0 = c.z - zAt(0);
+        float t0 = 0, g0 = c.z - own[0];
         // The room kept in front and behind; a car in its path already closer than that (it
         // cut in, or slowed) is met once the gap shrinks by more than a little, not at once
         // (else every speed looks as bad as any and it may as well keep its foot down).
@@ -135,9 +157,9 @@ void Autopilot::blocksAt(const Self& s, float v, const std::vector<Car>& cars, f
         // Level with it while |gap| < reachZ; the gap changes smoothly, so steps find the span.
         bool open = false;
         Block b{c.x - reachX, c.x + reachX, 0, 0};
-        while (t0 < horizon) {
+        for (size_t k = 1; t0 < horizon; ++k) {
             const float t1 = t0 + kStep;
-            const float g1 = c.zAt(t1) - zAt(t1);
+            const float g1 = c.zAt(t1) - own[k];
             float lo, hi;
             const bool level = within(g0, g1, reachZ, lo, hi);
             if (level && !open) { b.t0 = t0 + kStep * lo; open = true; }
@@ -406,6 +428,7 @@ void Autopilot::reset() {
     lastMove_ = lastPace_ = 0;
     clock_ = 0;
     hardBrake_ = Pace{0, 0, 0};
+    dropBack_ = Pace{0, 0, 0};
     targetX_ = 0;
     targetV_ = 0;
     lastSteer_ = 0;
@@ -514,21 +537,41 @@ bool Autopilot::plan(float dt) {
     const float v = self_.speed;
     const float fastest = std::min(cruise_, self_.top);
     // The speeds it may go on at; the small steps up let it close on a car ahead that pulls
-    // away slowly instead of holding back behind it.
-    const float speeds[] = {fastest, std::min(v + 6, fastest), std::min(v + 3, fastest), std::min(v + 1.5f, fastest),
-                            v, std::max(v - 5, self_.floor), self_.floor};
-    constexpr int kSpeeds = int(std::size(speeds));
+    // away slowly instead of holding back behind it. Dropping back for a moment and then going
+    // on at the cruise lets a car alongside, as fast as the one ahead, draw away, so the lane
+    // beside opens behind it; once begun, it goes on with that as planned.
+    const float low = std::max(v - 5, self_.floor);
+    dropBack_.hold -= dt;
+    const Pace paces[] = {
+        {fastest, 0, fastest}, {std::min(v + 6, fastest), 0, std::min(v + 6, fastest)},
+        {std::min(v + 3, fastest), 0, std::min(v + 3, fastest)}, {std::min(v + 1.5f, fastest), 0, std::min(v + 1.5f, fastest)},
+        {v, 0, v}, {low, 0, low}, {self_.floor, 0, self_.floor},
+        {low, kDropBack, fastest}, {self_.floor, kDropBack, fastest},
+        dropBack_.hold > 0 ? Pace{dropBack_.first, dropBack_.hold, fastest} : Pace{fastest, 0, fastest},
+    };
+    constexpr int kPaces = int(std::size(paces));
 
     float bestCost = 1e30f, bestClear = -1;
     Way best;
     std::vector<float> bestXs;
     int bestK = 4;
     bool anyClear = false;
-    for (int k = 0; k < kSpeeds; ++k) {
+    // Only with all the traffic going its way: with oncoming cars about, braking only keeps it
+    // in their way longer.
+    bool mayDropBack = true;
+    for (float share : seen_) mayDropBack = mayDropBack && share < 0.5f;
+    for (int k = 0; k < kPaces; ++k) {
+        const Pace& pace = paces[k];
+        if (pace.hold > 0 && !mayDropBack) continue;
         // Think as far ahead as the cars in sight need to reach it at this speed: braking
         // does not make the oncoming traffic go away, it only brings it later.
-        const float horizon = std::clamp(sight_ / (speeds[k] + kSlowestOncoming), 2.5f, kLongestThought);
-        blocksAt(self_, speeds[k], cars_, horizon, blocks_);
+        // Dropping back is thought through as far as its slowest part needs: it must get
+        // past, not only put off meeting the car ahead.
+        const float horizon = std::clamp(sight_ / (std::min(pace.first, pace.then) + kSlowestOncoming), 2.5f, kLongestThought);
+        // A steady speed gives up what it lacks of the cruise; dropping back, what it lacks on
+        // average over the thought, regaining speed included.
+        const float given = pace.hold > 0 ? cruise_ - distanceAt(self_, pace, horizon) / horizon : cruise_ - pace.then;
+        blocksAt(self_, pace, cars_, horizon, blocks_);
         ways(self_, xs, blocks_, horizon, ways_);
         for (const Way& w : ways_) {
             const float x = xs[size_t(w.end)];
@@ -542,7 +585,7 @@ bool Autopilot::plan(float dt) {
             }
             float c = kLaneCost * lanePenalty(x) + kMoveCost * std::fabs(x - self_.x) + 0.8f * std::fabs(x - goalX_);
             c += 0.5f * offLane(x, maxPos_) + 0.2f * w.arrive;
-            c += kSpeedCost * std::max(cruise_ - speeds[k], 0.0f);
+            c += kSpeedCost * std::max(given, 0.0f);
             // Between two lanes with oncoming traffic about, every second spent waiting there for
             // a gap is a second in the way of both lanes' traffic.
             c += kWaitCost * std::min(lanePenalty(self_.x), 1.0f) * std::max(offLane(self_.x, maxPos_) - kOffLane, 0.0f) *
@@ -556,7 +599,10 @@ bool Autopilot::plan(float dt) {
     // Head for the first stop once it is time to leave; until then stay put.
     targetX_ = (best.first != 0 && best.depart <= 1.5f * dt && !bestXs.empty()) ? bestXs[size_t(best.first)] : self_.x;
     if (best.first == 0 && !bestXs.empty()) targetX_ = bestXs[0];
-    targetV_ = speeds[bestK];
+    const Pace& chosen = paces[bestK];
+    targetV_ = chosen.hold > 0 ? chosen.first : chosen.then;
+    if (chosen.hold > 0 && &chosen != &paces[kPaces - 1]) dropBack_ = chosen;
+    else if (chosen.hold <= 0) dropBack_.hold = 0;
 
     // Boxed in by oncoming traffic: slow down, so it comes less often and gaps open in time;
     // with ways open, speed up again gently.

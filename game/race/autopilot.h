@@ -54,11 +54,17 @@ public:
         float floor = 3.0f;      // the brake takes the car no slower than this
         float top = 1e9f;        // the throttle takes it no faster than this
     };
-    // Where the car's centre must not be while the speed goes towards v: the cars' reach across
-    // the road (xLo..xHi) over the seconds t0..t1 they are level with it. Cars are assumed to
-    // keep their speed.
+    // A way of going on over the next seconds: towards speed `first` for `hold` seconds, then
+    // towards `then`.
+    struct Pace { float first, hold, then; };
+    // How far along the road the car gets in t seconds at that pace, from where it is.
+    static float distanceAt(const Self& self, const Pace& pace, float t);
+    // Where the car's centre must not be while the speed goes towards v (or follows the pace):
+    // the cars' reach across the road (xLo..xHi) over the seconds t0..t1 they are level with it.
     struct Block { float xLo, xHi, t0, t1; };
     static void blocksAt(const Self& self, float v, const std::vector<Car>& cars, float horizon, std::vector<Block>& out);
+    static void blocksAt(const Self& self, const Pace& pace, const std::vector<Car>& cars, float horizon,
+                         std::vector<Block>& out);
     // Seconds until the car, moving straight to x at full steering, first meets a block;
     // `horizon` when it meets none.
     static float firstContact(const Self& self, float x, const std::vector<Block>& blocks, float horizon);
@@ -78,9 +84,6 @@ public:
     // each as wide as the steering takes the car in one time step, fixed to the road.
     struct Grid { float x0 = 0, cell = 0.1f, step = 0.04f; int n = 1, at = 0; };
     static Grid grid(const Self& self, float maxPos);
-    // A way of going on over the next seconds: towards speed `first` for `hold` seconds, then
-    // towards `then`.
-    struct Pace { float first, hold, then; };
     // What a pace allows for each first step (left, stay, right): the most room it can keep
     // round every car all the way to the horizon (sideways, in metres; negative: it meets one),
     // and what the best such way costs (placeCost: of ending in each cell, one per cell).
@@ -128,6 +131,8 @@ private:
     int lastMove_ = 0, lastPace_ = 0;
     float clock_ = 0;
     Pace hardBrake_{0, 0, 0};
+    // From lane to lane: dropping back under way (its speed and the seconds left of it).
+    Pace dropBack_{0, 0, 0};
     float targetV_ = 0;
     bool braking_ = false;
     // What it did last frame, to learn how the car answers.

@@ -120,6 +120,32 @@ TEST(AutopilotPlan, WaitsForAGapBeforeCrossing) {
     EXPECT_LT(far->arrive, 2.6f) << "before the car in lane 3.1 arrives";
 }
 
+TEST(AutopilotPlan, DroppingBackOpensTheLaneBesideACarAlongside) {
+    // A car close ahead and one alongside, both as fast as the car: at the cruise from now it
+    // meets the one ahead before it is past the one alongside. Dropping back for a second lets
+    // the one alongside draw away; then it crosses behind it to the free lane and goes on.
+    const std::vector<Car> cars = {{4.35f, 9, 12, 0.9f, 2.3f}, {1.45f, 0, 12, 0.9f, 2.3f}};
+    const Autopilot::Self self = driver(4.35f, 12);
+    const std::vector<float> xs = {4.35f, 1.45f, -1.45f};
+    const float horizon = 8;
+    struct Case { const char* what; Autopilot::Pace pace; bool through; };
+    const Case cases[] = {
+        {"at the cruise from now", {26, 0, 26}, false},
+        {"holding its speed", {12, 0, 12}, false},
+        {"dropping back, then the cruise", {3, 1, 26}, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<Autopilot::Block> blocks;
+        Autopilot::blocksAt(self, c.pace, cars, horizon, blocks);
+        std::vector<Autopilot::Way> ways;
+        Autopilot::ways(self, xs, blocks, horizon, ways);
+        const Autopilot::Way* free = nullptr;
+        for (const auto& w : ways) if (w.end == 2 && w.clearUntil >= horizon) free = &w;
+        EXPECT_EQ(free != nullptr, c.through) << c.what;
+        if (free) EXPECT_GT(free->depart, 0.5f) << c.what << ": once the car alongside has drawn away";
+    }
+}
+
 TEST(AutopilotPlan, BoxedInEveryWayMeetsACar) {
     // A car in every lane within a second: nothing stays clear; the longest way still shows.
     std::vector<Car> cars;
