@@ -19,7 +19,20 @@ layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iEmission;
 layout(location = 9) in vec4 iUvScale;
 uniform mat4 uViewProj;
+#if defined(FACE_COLOUR) && !defined(FOG)
+#define WHOLE_COLOUR   // nothing varies over the face: its corners work out the pixels' colour
+uniform vec4 uTint;
+const vec3 kLuminance = vec3(0.299, 0.587, 0.114);
+#else
 out vec3 vWorld;
+#endif
+#if defined(FACE_COLOUR) && defined(FOG) && defined(TINT) && !defined(GREY)
+#define FOG_TINT   // the fog and the tint over it, folded per corner (see the fragment shader)
+uniform vec4 uTint;
+flat out vec3 vSlope;
+flat out vec3 vFrom;
+flat out vec3 vTo;
+#endif
 #ifdef FACE_LIGHT
 uniform vec3 uAmbient;
 uniform vec3 uSunDir;
@@ -47,7 +60,7 @@ void main() {
     vec4 world = model * vec4(aPos, 1.0);
 #if defined(FACE_COLOUR) && defined(FOG)
     vWorld = world.xyz - uCamPos;   // only the fog asks where a pixel is: as seen from the camera
-#else
+#elif !defined(WHOLE_COLOUR)
     vWorld = world.xyz;
 #endif
     // The inverse transpose keeps normals right under non-uniform scale (long flat car
@@ -61,9 +74,35 @@ void main() {
     vec3 n = normalize(normal);
     vec3 light = iEmission.w < 0.5 ? uAmbient + uSunColor * max(dot(n, -uSunDir), 0.0) : vec3(1.0);
 #endif
-#if defined(FACE_COLOUR) && defined(FOG)
+#if defined(FOG_TINT)
+    // A pixel's colour is clamp(fog + (lit − fog) × f) × w + tint for its fog factor f in
+    // [0, 1]: per channel a line in f, clamped. Where the line stays in [0, 1] (f from vFrom to
+    // vTo) the clamp is idle; past either end the channel holds that end's value. So it is
+    // base + slope × clamp(f, vFrom, vTo) with the tint applied to base and slope. A channel
+    // whose line never meets [0, 1], or that does not change with f, is the clamped fog's.
+    vec3 fog = uFogColor.rgb;
+    vec3 delta = iColor.rgb * light + iEmission.rgb - fog;
+    vec3 step = 1.0 / delta;
+    vec3 at0 = -fog * step, at1 = at0 + step;   // where the line meets 0 and 1
+    vec3 from = max(min(at0, at1), 0.0), to = min(max(at0, at1), 1.0);
+    bvec3 still = bvec3(vec3(lessThan(to, from)) + vec3(equal(delta, vec3(0.0))));
+    vFrom = mix(from, vec3(0.0), still);
+    vTo = mix(to, vec3(0.0), still);
+    vSlope = mix(delta, vec3(0.0), still) * uTint.w;
+    vColor = vec4(mix(fog, clamp(fog, 0.0, 1.0), still) * uTint.w + uTint.rgb, iColor.a);
+#elif defined(FACE_COLOUR) && defined(FOG)
     // The way from the fog's colour to the face's, which every pixel of it would work out alike.
     vColor = vec4(iColor.rgb * light + iEmission.rgb - uFogColor.rgb, iColor.a);
+#elif defined(WHOLE_COLOUR)
+    // What the fragment shader would do to every pixel of the face alike (see there).
+    vec3 rgb = iColor.rgb * light + iEmission.rgb;
+#ifdef GREY
+    if (GREY) rgb = vec3(dot(clamp(rgb, 0.0, 1.0), kLuminance));
+#endif
+#ifdef TINT
+    rgb = clamp(rgb, 0.0, 1.0) * uTint.w + uTint.rgb;
+#endif
+    vColor = vec4(rgb, iColor.a);
 #elif defined(FACE_COLOUR)
     vColor = vec4(iColor.rgb * light + iEmission.rgb, iColor.a);
 #else
@@ -90,12 +129,24 @@ void main() {
 // with FACE_COLOUR, for flat faces that no texture or local light varies, the lit colour
 // itself, so that a pixel is left only the fog; with fog, the colour less the fog's and the
 // place as seen from the camera, so that the fog is one multiply-add), TINT (the UI's leading
-// layers mixed in; built apart from the same variant without, for passes that have none).
-// The general program has the first three and TINT and decides at run time (LOCAL_LIGHTS =
-// uLightCount, white, FOG = the switch) with the light per pixel; a variant leaves out only
+// layers mixed in; built apart from the same variant without, for passes that have none),
+// GREY (true: the grey tone; a variant for a pass in colour leaves it out, since this driver
+// works out both sides of a branch on every pixel). The general program has the first three,
+// TINT and GREY and decides at run time (LOCAL_LIGHTS = uLightCount, white, FOG and GREY the
+// switches) with the light per pixel; a variant leaves out only
 // work whose result the general one would throw away or repeat, so both give the same picture.
 inline constexpr const char* kMeshFragment = R"(
+#if defined(FACE_COLOUR) && !defined(FOG)
+#define WHOLE_COLOUR   // the corners worked out the colour: the grey tone and tint included
+#else
 in vec3 vWorld;
+#endif
+#if defined(FACE_COLOUR) && defined(FOG) && defined(TINT) && !defined(GREY)
+#define FOG_TINT   // the corners folded the fog's clamp and the tint into a line per channel
+flat in vec3 vSlope;
+flat in vec3 vFrom;
+flat in vec3 vTo;
+#endif
 #ifdef FACE_COLOUR
 flat in vec4 vColor;
 #else
@@ -120,12 +171,18 @@ uniform vec4 uLightColor[8];  // rgb × intensity, w: the cone's edge as t = cos
 uniform vec4 uLightDir[8];    // travel direction; point lights: 0 here and 1 in uLightColor.w
 uniform vec4 uLightCone[8];   // the variants' cone: t = dot(to light, xyz) / distance + w
 uniform vec4 uFogColor;       // rgb, w = enabled
-uniform vec2 uFogRange;       // end, 1 / (end - start)
+uniform vec2 uFogRange;       // the fog factor is distance × y + x before its clamp
 uniform int uGrey;            // 1: the grey tone, drawn straight away
 uniform vec4 uTint;           // the layers over the whole picture: colour × w + rgb
 out vec4 fragColor;
 const vec3 kLuminance = vec3(0.299, 0.587, 0.114);
 void main() {
+#if defined(WHOLE_COLOUR)
+    fragColor = vColor;
+#elif defined(FOG_TINT)
+    float f = length(vWorld) * uFogRange.y + uFogRange.x;
+    fragColor = vec4(vColor.rgb + vSlope * clamp(vec3(f), vFrom, vTo), vColor.a);
+#else
 #ifdef FACE_COLOUR
     vec4 base = vColor;
     vec3 rgb = base.rgb;
@@ -183,15 +240,17 @@ void main() {
     if (FOG) {
 #ifdef FACE_COLOUR
         // The place came as seen from the camera and the colour as its way from the fog's.
-        float f = clamp((uFogRange.x - length(vWorld)) * uFogRange.y, 0.0, 1.0);
+        float f = clamp(length(vWorld) * uFogRange.y + uFogRange.x, 0.0, 1.0);
         rgb = uFogColor.rgb + rgb * f;
 #else
-        float f = clamp((uFogRange.x - length(vWorld - uCamPos)) * uFogRange.y, 0.0, 1.0);
+        float f = clamp(length(vWorld - uCamPos) * uFogRange.y + uFogRange.x, 0.0, 1.0);
         rgb = mix(uFogColor.rgb, rgb, f);
 #endif
     }
 #endif
-    if (uGrey != 0) rgb = vec3(dot(clamp(rgb, 0.0, 1.0), kLuminance));   // as the target would have kept it
+#ifdef GREY
+    if (GREY) rgb = vec3(dot(clamp(rgb, 0.0, 1.0), kLuminance));   // as the target would have kept it
+#endif
 #ifdef TINT
     // Mixing is linear, so it may come before blending: a blend of tinted colours is the tint
     // of the blend. The target clamps what it keeps, so the tint takes the clamped colour.
@@ -199,6 +258,7 @@ void main() {
 #else
     // The target clamps the colour to [0, 1] itself, before blending as well as when it keeps it.
     fragColor = vec4(rgb, base.a);
+#endif
 #endif
 }
 )";

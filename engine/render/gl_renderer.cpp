@@ -128,7 +128,7 @@ struct MeshProgram {
 struct PassValues {
     Mat4 viewProj{1.0f};
     Vec3 camPos{0}, ambient{0}, sunDir{0, -1, 0}, sunColor{0};
-    float fogColor[4] = {}, fogRange[2] = {};   // end, 1 / (end - start)
+    float fogColor[4] = {}, fogRange[2] = {};   // the fog factor's offset and slope with distance
     float fogNear = 0;                          // where the fog begins to show
     int lightCount = 0;
     bool grey = false;   // the grey tone in the programs themselves
@@ -162,8 +162,9 @@ struct LazyShader {
 struct GlRenderer::Impl {
     LazyShader sky{"sky", shaders::kSkyFragment}, grey{"grey", shaders::kGreyFragment};
     LazyShader skyPieces{"sky in pieces", shaders::kSkyFragment, shaders::kSkyPiecesVertex};
-    // [1]: with the UI's leading layers mixed in; [0]: for passes that have none.
-    MeshProgram meshPrograms[2][shaders::kMeshVariantCount];
+    // [grey tone][the UI's leading layers mixed in]: the variants are built apart for passes
+    // with and without each.
+    MeshProgram meshPrograms[2][2][shaders::kMeshVariantCount];
     bool variants = true;
     PassValues pass;
     unsigned passId = 0;
@@ -257,10 +258,12 @@ void GlRenderer::setShaderVariants(bool on) {
 
 MeshProgram* GlRenderer::Impl::meshProgram(unsigned variant) {
     if (!variants || variant >= shaders::kMeshVariantCount) variant = shaders::kGeneralMeshVariant;
-    // The general program always mixes the tint in (the reference); a variant only when the
-    // pass has one to mix.
-    const bool tinted = pass.tinted || variant == shaders::kGeneralMeshVariant;
-    MeshProgram& p = meshPrograms[tinted][variant];
+    // The general program always mixes the tint in and asks for the grey tone at run time (the
+    // reference); a variant does each only when the pass has it.
+    const bool general = variant == shaders::kGeneralMeshVariant;
+    const bool tinted = pass.tinted || general;
+    const bool grey = pass.grey && !general;
+    MeshProgram& p = meshPrograms[grey][tinted][variant];
     if (!p.tried) {
         p.tried = true;
         std::string defines, name = "mesh";
@@ -272,6 +275,7 @@ MeshProgram* GlRenderer::Impl::meshProgram(unsigned variant) {
             define("LOCAL_LIGHTS uLightCount");
             define("TEXTURED");
             define("FOG uFogColor.w > 0.5");
+            define("GREY uGrey != 0");
         } else {
             if (shaders::variantLights(variant) > 0) {
                 define("LOCAL_LIGHTS " + std::to_string(shaders::variantLights(variant)));
@@ -283,6 +287,7 @@ MeshProgram* GlRenderer::Impl::meshProgram(unsigned variant) {
             if ((variant & shaders::kFaceLight) && !(variant & shaders::kTextured) && shaders::variantLights(variant) == 0)
                 define("FACE_COLOUR");
         }
+        if (grey) define("GREY true");
         if (tinted) define("TINT");
         if (p.shader.build(name, shaders::kMeshVertex, shaders::kMeshFragment, defines)) {
             const GLuint id = p.shader.program();
@@ -689,8 +694,9 @@ void GlRenderer::Impl::drawCamera(const FrameData& frame, const CameraData& cam,
     const FogData& fog = frame.fog;
     pass.fogColor[0] = fog.color.r; pass.fogColor[1] = fog.color.g; pass.fogColor[2] = fog.color.b;
     pass.fogColor[3] = fog.enabled ? 1.0f : 0.0f;
-    pass.fogRange[0] = fog.end;
-    pass.fogRange[1] = 1.0f / std::max(fog.end - fog.start, 1e-3f);
+    // (end − distance) / (end − start) as one multiply-add per pixel.
+    pass.fogRange[1] = -1.0f / std::max(fog.end - fog.start, 1e-3f);
+    pass.fogRange[0] = -fog.end * pass.fogRange[1];
     pass.fogNear = std::min(fog.start, fog.end);
     setLights(frame, cam);
 

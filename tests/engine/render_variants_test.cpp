@@ -291,8 +291,16 @@ TEST_F(ShaderVariants, LeadingWindowLayersAreMixedInByTheScenesPrograms) {
     const UiItem gloom = layer({0.16f, 0.19f, 0.24f, 0.22f});
     MeshDesc boxShape;
     boxShape.size = {1, 1, 1};
-    struct Case { const char* what; std::vector<UiItem> front; bool grey, sky; int tints; };
+    // With a fog of its own (alpha 1) the scene stands in it from 4 m out, in the sun alone so
+    // that its boxes are lit whole: the programs clamp the fogged colour before the tint, so a
+    // glow past white, paint the fog's own colour and a fog colour outside [0, 1] each take a
+    // different way through that clamp.
+    const Color nearFog{0.55f, 0.6f, 0.68f, 1}, wildFog{1.3f, -0.2f, 0.5f, 1};
+    struct Case { const char* what; std::vector<UiItem> front; bool grey, sky; int tints; Color fog = {0, 0, 0, 0}; };
     for (const Case& c : {Case{"a gloom", {gloom}, false, true, 1},
+                          Case{"a gloom over a near fog", {gloom}, false, true, 1, nearFog},
+                          Case{"a gloom over a fog past white and black", {gloom}, false, true, 1, wildFog},
+                          Case{"a near fog without a gloom", {}, false, true, 0, nearFog},
                           Case{"two layers, one past white", {gloom, layer({1.4f, -0.2f, 0.5f, 0.4f})}, false, true, 2},
                           Case{"drawn right to left", {layer({0.9f, 0.8f, 0.1f, 0.5f}, {float(kW), float(kH), -float(kW), -float(kH)})}, false, true, 1},
                           Case{"over the grey tone", {gloom}, true, true, 1},
@@ -313,12 +321,23 @@ TEST_F(ShaderVariants, LeadingWindowLayersAreMixedInByTheScenesPrograms) {
         glow.material.color = {0.9f, 0.5f, 0.2f, 1};
         glow.material.emission = {1.5f, 0.9f, 0.6f, 1};
         f.items.push_back(glow);
+        if (c.fog.a > 0) {
+            f.fog = {true, c.fog, 4, 40};
+            f.lights.resize(1);   // the sun comes first
+            DrawItem fogPaint = glow;   // exactly the fog's colour: nothing for the fog to change
+            fogPaint.model = glm::translate(Mat4(1), Vec3(1.5f, 2.2f, 1));
+            fogPaint.material.color = c.fog;
+            fogPaint.material.emission = {0, 0, 0, 0};
+            fogPaint.material.unlit = true;
+            f.items.push_back(fogPaint);
+        }
         f.ui.insert(f.ui.begin(), c.front.begin(), c.front.end());
         const Drawn fast = draw(variants, f), reference = draw(general, f);
         EXPECT_EQ(differing(fast, reference, 2), 0);
         EXPECT_EQ(fast.stats.uiTints, c.tints);
         EXPECT_EQ(reference.stats.uiTints, 0);
         EXPECT_EQ(fast.stats.uiQuads + c.tints, reference.stats.uiQuads);
+        if (c.front.empty()) continue;
         // The layers change the picture: this is not a comparison of two bare scenes.
         FrameData bare = f;
         bare.ui.erase(bare.ui.begin(), bare.ui.begin() + std::ptrdiff_t(c.front.size()));
