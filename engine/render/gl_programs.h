@@ -294,7 +294,9 @@ void main() {
 )";
 
 // The sky's colour comes from the pixel's place alone (not from what the triangle hands on),
-// so that any set of pieces draws what the whole-window triangle would.
+// so that any set of pieces draws what the whole-window triangle would. Built with STARS for a
+// sky that has them: this driver works out both sides of a branch on every pixel, so a sky
+// without stars would otherwise pay for the star field's hashes all the same.
 inline constexpr const char* kSkyFragment = R"(
 uniform vec2 uPixelNdc;       // 2 / the window's size
 uniform mat4 uInvViewProj;
@@ -318,6 +320,7 @@ void main() {
     float e = dir.y;
     vec3 c = e >= 0.0 ? mix(uHorizon, uZenith, smoothstep(0.0, 1.0, sqrt(e)))
                       : mix(uHorizon, uGround, clamp(-e * 6.0, 0.0, 1.0));
+#ifdef STARS
     if (uStars > 0.0 && e > 0.0) {
         vec3 q = dir * 160.0;
         vec3 cell = floor(q);
@@ -327,6 +330,7 @@ void main() {
             c += vec3(b * uStars * smoothstep(0.02, 0.25, e));
         }
     }
+#endif
     if (uFogColor.w > 0.5) c = mix(c, uFogColor.rgb, 1.0 - smoothstep(0.0, 0.18, abs(e)));
     if (uGrey != 0) c = vec3(dot(clamp(c, 0.0, 1.0), vec3(0.299, 0.587, 0.114)));
     fragColor = vec4(clamp(c, 0.0, 1.0) * uTint.w + uTint.rgb, 1.0);

@@ -148,20 +148,24 @@ struct LazyShader {
     const char* name;
     const char* fragment;
     const char* vertex = shaders::kFullscreenVertex;
+    const char* defines = "";
     GlShader shader;
     bool tried = false;   // a failure is logged once
     GlShader* get() {
         if (!tried) {
             tried = true;
-            shader.build(name, vertex, fragment);
+            shader.build(name, vertex, fragment, defines);
         }
         return shader.valid() ? &shader : nullptr;
     }
 };
 
 struct GlRenderer::Impl {
-    LazyShader sky{"sky", shaders::kSkyFragment}, grey{"grey", shaders::kGreyFragment};
+    // The whole-window sky (the general path's) has the stars and their run-time switch; the
+    // sky in pieces is built with them and without, for skies that have none.
+    LazyShader sky{"sky", shaders::kSkyFragment, shaders::kFullscreenVertex, "#define STARS\n"}, grey{"grey", shaders::kGreyFragment};
     LazyShader skyPieces{"sky in pieces", shaders::kSkyFragment, shaders::kSkyPiecesVertex};
+    LazyShader starryPieces{"sky in pieces, stars", shaders::kSkyFragment, shaders::kSkyPiecesVertex, "#define STARS\n"};
     // [grey tone][the UI's leading layers mixed in]: the variants are built apart for passes
     // with and without each.
     MeshProgram meshPrograms[2][2][shaders::kMeshVariantCount];
@@ -711,8 +715,11 @@ void GlRenderer::Impl::drawCamera(const FrameData& frame, const CameraData& cam,
         GLuint tex = textures.get(it.material.texture);
         Vec3 lo, hi;
         it.mesh->bounds(lo, hi);
-        // Unlit meshes are not shaded by any light: they take the variant without lights.
-        const unsigned lights = it.material.unlit ? 0u : lightsReaching(lo, hi, it.model);
+        // Unlit meshes are not shaded by any light, and black ones (blob shadows) show none:
+        // the light multiplies their colour. Both take the variant without lights.
+        const Color& paint = it.material.color;
+        const bool black = paint.r == 0 && paint.g == 0 && paint.b == 0;
+        const unsigned lights = it.material.unlit || black ? 0u : lightsReaching(lo, hi, it.model);
         const bool fogged = reachesFog(boundingSphere(lo, hi, it.model), cam.position);
         if ((lights || fogged) && variants && !it.material.transparent &&
             addPieces(it, *gm, lo, hi, i, tex, lights, fogged, fwd, cam.position))
@@ -741,7 +748,7 @@ void GlRenderer::Impl::drawCamera(const FrameData& frame, const CameraData& cam,
     // rectangles round the rest, in one draw (its colour depends on the pixel alone, so the
     // pieces draw what the whole-window triangle would there).
     const bool skyWanted = first && cam.clearWithSky;
-    GlShader* skyShader = skyWanted && variants && opaqueDrawn ? skyPieces.get() : nullptr;
+    GlShader* skyShader = skyWanted && variants && opaqueDrawn ? (frame.sky.stars > 0 ? starryPieces : skyPieces).get() : nullptr;
     const bool inPieces = skyShader != nullptr;
     if (skyWanted && !inPieces) skyShader = sky.get();
     if (inPieces) {

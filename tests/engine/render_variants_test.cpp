@@ -106,7 +106,9 @@ TEST_F(ShaderVariants, EachDrawsThePictureOfTheGeneralProgram) {
     ASSERT_TRUE(general.init());
     general.setShaderVariants(false);
 
-    MeshDesc plateShape, beamShape, stripShape, slabShape;
+    MeshDesc plateShape, beamShape, stripShape, slabShape, shadowShape;
+    shadowShape.primitive = Primitive::Plane;
+    shadowShape.size = {2.4f, 1, 4.6f};
     plateShape.size = {4, 0.1f, 4};
     slabShape.size = {2.5f, 0.3f, 30};
     beamShape.size = {0.3f, 0.3f, 8};
@@ -158,7 +160,19 @@ TEST_F(ShaderVariants, EachDrawsThePictureOfTheGeneralProgram) {
         pane.model = glm::translate(Mat4(1), Vec3(0, 1.5f, -2)) * glm::scale(Mat4(1), Vec3(6, 6, 0.1f));
         pane.material.transparent = true;
         pane.material.color = {0.3f, 0.6f, 0.9f, 0.4f};
-        f.items.insert(f.items.end(), {sign, lampHead, pane});
+        // A blob shadow by the lamp: black, so no light shows on it; and beside it a blob of
+        // deep blue (no red, no green), on which the light does show.
+        DrawItem shadow, blue;
+        shadow.mesh = blue.mesh = &shadowShape;
+        shadow.model = glm::translate(Mat4(1), Vec3(-2.4f, 0.02f, -2.5f));
+        blue.model = glm::translate(Mat4(1), Vec3(-0.6f, 0.02f, -2.5f));
+        shadow.material.color = {0, 0, 0, 0.55f};
+        blue.material.color = {0, 0, 0.6f, 0.55f};
+        for (DrawItem* blob : {&shadow, &blue}) {
+            blob->material.texture = "builtin:blob";
+            blob->material.transparent = true;
+        }
+        f.items.insert(f.items.end(), {sign, lampHead, pane, shadow, blue});
         // A long slab through the spot's footprint and out of it both ways: drawn in pieces,
         // each with the lights that reach it.
         DrawItem slab = plate;
@@ -374,8 +388,10 @@ TEST_F(ShaderVariants, TheSkyIsLeftOutOnlyWhereOpaqueFacesCoverIt) {
     longWall.mesh = &longShape;
     longWall.model = glm::translate(Mat4(1), Vec3(-4, 4.2f, 30));
 
-    struct Case { const char* what; std::vector<DrawItem> extra; bool more; };
+    // A sky without stars is drawn by a program without the star field.
+    struct Case { const char* what; std::vector<DrawItem> extra; bool more; float stars = 1; };
     const Case cases[] = {{"the fixture", {}, false},
+                          {"the fixture, a sky without stars", {}, false, 0},
                           {"a wall facing the camera", {wall}, true},
                           {"a long wall, drawn in pieces", {longWall}, true},
                           {"a ceiling seen from below", {ceiling}, false},
@@ -386,7 +402,7 @@ TEST_F(ShaderVariants, TheSkyIsLeftOutOnlyWhereOpaqueFacesCoverIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FrameData f = scene;
-        f.sky.stars = 1;
+        f.sky.stars = c.stars;
         for (CameraData& cam : f.cameras) cam.clearWithSky = true;
         f.items.insert(f.items.end(), c.extra.begin(), c.extra.end());
         const Drawn fast = draw(variants, f), reference = draw(general, f);
