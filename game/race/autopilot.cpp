@@ -540,29 +540,41 @@ bool Autopilot::plan(float dt) {
     // away slowly instead of holding back behind it. Dropping back for a moment and then going
     // on at the cruise lets a car alongside, as fast as the one ahead, draw away, so the lane
     // beside opens behind it; once begun, it goes on with that as planned.
+    // Behind a slower car in its lane it may also keep its speed a while and brake late, to the
+    // speed that car goes (or will go, once it comes up behind a slower one), as a player does
+    // while looking for a way past.
     const float low = std::max(v - 5, self_.floor);
+    float lead = v, leadGap = 1e9f;
+    for (const Car& c : cars_) {
+        const float gap = c.z - self_.z;
+        if (c.vz > 1 && gap > 0 && gap < leadGap && std::fabs(c.x - self_.x) < c.halfWidth + self_.halfWidth)
+            leadGap = gap, lead = std::min(c.vz, c.later < 1e8f ? c.vzLater : c.vz);
+    }
+    lead = std::clamp(lead, self_.floor, v);
     dropBack_.hold -= dt;
     const Pace paces[] = {
         {fastest, 0, fastest}, {std::min(v + 6, fastest), 0, std::min(v + 6, fastest)},
         {std::min(v + 3, fastest), 0, std::min(v + 3, fastest)}, {std::min(v + 1.5f, fastest), 0, std::min(v + 1.5f, fastest)},
         {v, 0, v}, {low, 0, low}, {self_.floor, 0, self_.floor},
+        {v, 0.5f, lead}, {v, 1, lead}, {v, 2, lead},
         {low, kDropBack, fastest}, {self_.floor, kDropBack, fastest},
         dropBack_.hold > 0 ? Pace{dropBack_.first, dropBack_.hold, fastest} : Pace{fastest, 0, fastest},
     };
-    constexpr int kPaces = int(std::size(paces));
+    constexpr int kPaces = int(std::size(paces)), kFirstLate = 7, kFirstDropBack = kPaces - 3;
 
     float bestCost = 1e30f, bestClear = -1;
     Way best;
     std::vector<float> bestXs;
     int bestK = 4;
     bool anyClear = false;
-    // Only with all the traffic going its way: with oncoming cars about, braking only keeps it
-    // in their way longer.
-    bool mayDropBack = true;
-    for (float share : seen_) mayDropBack = mayDropBack && share < 0.5f;
+    // Braking late and dropping back only with all the traffic going its way: with oncoming
+    // cars about, what they win in one place they lose in another (a braking car spends longer
+    // in the oncoming lanes, a late one finds the way past shut).
+    bool allItsWay = true;
+    for (float share : seen_) allItsWay = allItsWay && share < 0.5f;
     for (int k = 0; k < kPaces; ++k) {
         const Pace& pace = paces[k];
-        if (pace.hold > 0 && !mayDropBack) continue;
+        if (k >= kFirstLate && !allItsWay) continue;
         // Think as far ahead as the cars in sight need to reach it at this speed: braking
         // does not make the oncoming traffic go away, it only brings it later.
         // Dropping back is thought through as far as its slowest part needs: it must get
@@ -601,8 +613,8 @@ bool Autopilot::plan(float dt) {
     if (best.first == 0 && !bestXs.empty()) targetX_ = bestXs[0];
     const Pace& chosen = paces[bestK];
     targetV_ = chosen.hold > 0 ? chosen.first : chosen.then;
-    if (chosen.hold > 0 && &chosen != &paces[kPaces - 1]) dropBack_ = chosen;
-    else if (chosen.hold <= 0) dropBack_.hold = 0;
+    if (bestK >= kFirstDropBack && bestK < kPaces - 1) dropBack_ = chosen;
+    else if (bestK < kFirstDropBack) dropBack_.hold = 0;
 
     // Boxed in by oncoming traffic: slow down, so it comes less often and gaps open in time;
     // with ways open, speed up again gently.

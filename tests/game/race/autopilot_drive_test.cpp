@@ -113,7 +113,7 @@ TEST_P(AutopilotDrive, EveryCarDrivesThroughTraffic) {
     // With all traffic going its way it gets past the slower cars: above 60 km/h for most of
     // the minute, start included.
     if (direction == 0) {
-        EXPECT_GT(fastShare / float(cars), 0.6f) << "share of the minute above 60 km/h, on average over the cars";
+        EXPECT_GT(fastShare / float(cars), 0.68f) << "share of the minute above 60 km/h, on average over the cars";
     }
 }
 

@@ -120,6 +120,19 @@ TEST(AutopilotPlan, WaitsForAGapBeforeCrossing) {
     EXPECT_LT(far->arrive, 2.6f) << "before the car in lane 3.1 arrives";
 }
 
+TEST(AutopilotPlan, BrakingLateKeepsClearWhileThereIsRoomToSlowDown) {
+    // At 26 m/s behind a car doing 13, 35 m of room: braking from 26 to 13 takes about 11 m of
+    // it, so keeping the speed for a second first still keeps clear; for 2.5 s it does not.
+    const Autopilot::Self self = driver(0, 26);
+    const std::vector<Car> ahead = {{0, 40, 13, 0.9f, 2.3f}};
+    struct Case { float hold; bool clear; };
+    for (const Case& c : {Case{0, true}, Case{1, true}, Case{2.5f, false}}) {
+        std::vector<Autopilot::Block> blocks;
+        Autopilot::blocksAt(self, Autopilot::Pace{26, c.hold, 13}, ahead, 8, blocks);
+        EXPECT_EQ(Autopilot::firstContact(self, 0, blocks, 8) >= 8, c.clear) << "speed kept for " << c.hold << " s";
+    }
+}
+
 TEST(AutopilotPlan, DroppingBackOpensTheLaneBesideACarAlongside) {
     // A car close ahead and one alongside, both as fast as the car: at the cruise from now it
     // meets the one ahead before it is past the one alongside. Dropping back for a second lets
