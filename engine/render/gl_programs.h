@@ -295,8 +295,9 @@ void main() {
 
 // The sky's colour comes from the pixel's place alone (not from what the triangle hands on),
 // so that any set of pieces draws what the whole-window triangle would. Built with STARS for a
-// sky that has them: this driver works out both sides of a branch on every pixel, so a sky
-// without stars would otherwise pay for the star field's hashes all the same.
+// sky that has them, and with PLAIN for a pass with neither the grey tone nor layers to mix in:
+// this driver works out both sides of a branch on every pixel, so a sky without stars would
+// otherwise pay for the star field's hashes all the same, and every sky for the grey tone.
 inline constexpr const char* kSkyFragment = R"(
 uniform vec2 uPixelNdc;       // 2 / the window's size
 uniform mat4 uInvViewProj;
@@ -332,8 +333,12 @@ void main() {
     }
 #endif
     if (uFogColor.w > 0.5) c = mix(c, uFogColor.rgb, 1.0 - smoothstep(0.0, 0.18, abs(e)));
+#ifdef PLAIN
+    fragColor = vec4(c, 1.0);   // no grey tone, nothing to mix in: the target clamps the colour itself
+#else
     if (uGrey != 0) c = vec3(dot(clamp(c, 0.0, 1.0), vec3(0.299, 0.587, 0.114)));
     fragColor = vec4(clamp(c, 0.0, 1.0) * uTint.w + uTint.rgb, 1.0);
+#endif
 }
 )";
 

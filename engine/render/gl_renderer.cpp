@@ -161,11 +161,14 @@ struct LazyShader {
 };
 
 struct GlRenderer::Impl {
-    // The whole-window sky (the general path's) has the stars and their run-time switch; the
-    // sky in pieces is built with them and without, for skies that have none.
+    // The whole-window sky (the general path's) has the stars, the grey tone and the tint with
+    // their run-time switches; the sky in pieces is built with the stars and without, for skies
+    // that have none, and [1] plain, for passes with neither the grey tone nor a tint.
     LazyShader sky{"sky", shaders::kSkyFragment, shaders::kFullscreenVertex, "#define STARS\n"}, grey{"grey", shaders::kGreyFragment};
-    LazyShader skyPieces{"sky in pieces", shaders::kSkyFragment, shaders::kSkyPiecesVertex};
-    LazyShader starryPieces{"sky in pieces, stars", shaders::kSkyFragment, shaders::kSkyPiecesVertex, "#define STARS\n"};
+    LazyShader skyPieces[2]{{"sky in pieces", shaders::kSkyFragment, shaders::kSkyPiecesVertex},
+                            {"sky in pieces, plain", shaders::kSkyFragment, shaders::kSkyPiecesVertex, "#define PLAIN\n"}};
+    LazyShader starryPieces[2]{{"sky in pieces, stars", shaders::kSkyFragment, shaders::kSkyPiecesVertex, "#define STARS\n"},
+                               {"sky in pieces, stars, plain", shaders::kSkyFragment, shaders::kSkyPiecesVertex, "#define STARS\n#define PLAIN\n"}};
     // [grey tone][the UI's leading layers mixed in]: the variants are built apart for passes
     // with and without each.
     MeshProgram meshPrograms[2][2][shaders::kMeshVariantCount];
@@ -748,7 +751,8 @@ void GlRenderer::Impl::drawCamera(const FrameData& frame, const CameraData& cam,
     // rectangles round the rest, in one draw (its colour depends on the pixel alone, so the
     // pieces draw what the whole-window triangle would there).
     const bool skyWanted = first && cam.clearWithSky;
-    GlShader* skyShader = skyWanted && variants && opaqueDrawn ? (frame.sky.stars > 0 ? starryPieces : skyPieces).get() : nullptr;
+    const bool plain = !pass.grey && !pass.tinted;
+    GlShader* skyShader = skyWanted && variants && opaqueDrawn ? (frame.sky.stars > 0 ? starryPieces : skyPieces)[plain].get() : nullptr;
     const bool inPieces = skyShader != nullptr;
     if (skyWanted && !inPieces) skyShader = sky.get();
     if (inPieces) {
