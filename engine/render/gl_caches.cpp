@@ -23,9 +23,8 @@ size_t floatBits(float f) {
 }
 
 // Level 0 only. A texture of one texel is complete with the mipmapped filter as it is.
-TextureCache::Texture uploadTexture(const Image& img) {
-    TextureCache::Texture t{0, img.width, img.height, img.width == 1 && img.height == 1,
-                            findCover(img.width, img.height, img.rgba.data())};
+TextureCache::Texture uploadTexture(const Image& img, std::shared_ptr<const TextureCover> cover) {
+    TextureCache::Texture t{0, img.width, img.height, img.width == 1 && img.height == 1, std::move(cover)};
     glGenTextures(1, &t.id);
     glBindTexture(GL_TEXTURE_2D, t.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -373,8 +372,31 @@ TextureCache::~TextureCache() {
 }
 
 void TextureCache::init() {
-    white_ = uploadTexture(Image{1, 1, {255, 255, 255, 255}});
-    magenta_ = uploadTexture(Image{1, 1, {255, 0, 255, 255}});
+    white_ = uploadTexture(Image{1, 1, {255, 255, 255, 255}}, nullptr);
+    magenta_ = uploadTexture(Image{1, 1, {255, 0, 255, 255}}, nullptr);
+}
+
+std::shared_ptr<const TextureCover> TextureCache::coverOf(const Image& img) {
+    // Keyed by the pixels themselves (a 64-bit hash, eight bytes a step): equal pictures make
+    // equal covers, whatever path they come by.
+    std::uint64_t h = 0xcbf29ce484222325ULL;
+    const std::uint8_t* p = img.rgba.data();
+    const size_t n = img.rgba.size();
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t v;
+        std::memcpy(&v, p + i, sizeof v);
+        h = (h ^ v) * 0x100000001b3ULL;
+        h ^= h >> 29;
+    }
+    for (; i < n; ++i) h = (h ^ p[i]) * 0x100000001b3ULL;
+    const CoverKey key{img.width, img.height, h};
+    auto it = covers_.find(key);
+    if (it != covers_.end()) return it->second;
+    if (covers_.size() >= kMaxCovers) covers_.clear();
+    auto cover = findCover(img.width, img.height, img.rgba.data());
+    covers_.emplace(key, cover);
+    return cover;
 }
 
 const TextureCache::Texture& TextureCache::texture(const std::string& resourcePath, bool mipmaps) {
@@ -384,7 +406,7 @@ const TextureCache::Texture& TextureCache::texture(const std::string& resourcePa
         std::string error;
         auto img = loadImage(resourcePath, &error);
         Texture t = magenta_;
-        if (img) t = uploadTexture(*img);
+        if (img) t = uploadTexture(*img, coverOf(*img));
         else log::warning("TEXTURE", "missing texture '" + resourcePath + "' (" + error + "), drawing magenta");
         it = textures_.emplace(resourcePath, t).first;
     }

@@ -15,6 +15,8 @@
 
 namespace engine::render {
 
+struct Image;
+
 struct GpuMesh {
     GLuint vao = 0, vbo = 0;
     GLsizei vertexCount = 0;
@@ -98,7 +100,22 @@ public:
     size_t size() const { return textures_.size(); }
 
 private:
+    // A picture's cover outlives its texture: a sprite shown again (the rain's frames take turns
+    // ten times a second, each unloaded while another shows) is uploaded afresh but not searched
+    // again. Covers are small; past kMaxCovers pictures the book starts over.
+    struct CoverKey {
+        int width, height;
+        std::uint64_t pixels;   // a hash of the RGBA bytes
+        bool operator==(const CoverKey&) const = default;
+    };
+    struct CoverKeyHash {
+        size_t operator()(const CoverKey& k) const { return size_t(k.pixels ^ (std::uint64_t(k.width) << 32) ^ std::uint64_t(k.height)); }
+    };
+    static constexpr size_t kMaxCovers = 256;
+    std::shared_ptr<const TextureCover> coverOf(const Image& img);
+
     std::unordered_map<std::string, Texture> textures_;
+    std::unordered_map<CoverKey, std::shared_ptr<const TextureCover>, CoverKeyHash> covers_;
     Texture white_, magenta_;
 };
 

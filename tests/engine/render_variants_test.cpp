@@ -5,6 +5,7 @@
 // lights, fog and grey tone the race has. Front-to-back order and batching change only what
 // the depth test rejects, so they are covered too.
 #include "engine/platform/platform.h"
+#include "engine/render/gl_caches.h"
 #include "engine/render/gl_programs.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/gl_ui.h"
@@ -19,6 +20,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -450,6 +452,33 @@ TEST_F(ShaderVariants, MagnifiedSpritesDrawOnlyWhereTheyShow) {
         FrameData bare = f;
         bare.ui.pop_back();
         EXPECT_GT(differing(draw(general, bare), reference, 2), 500);
+    }
+}
+
+// A sprite unloaded and shown again (the rain's frames take turns ten times a second) is
+// uploaded afresh but keeps the cover found the first time; another picture of the same size
+// gets its own.
+TEST_F(ShaderVariants, ASpriteShownAgainKeepsItsCover) {
+    render::TextureCache cache;   // the platform's context is current
+    cache.init();
+    const auto first = cache.texture("Sprites/rain1", false).cover;
+    ASSERT_TRUE(first);
+    cache.unload("Sprites/rain1");
+    EXPECT_EQ(cache.size(), 0u);
+    EXPECT_EQ(cache.texture("Sprites/rain1", false).cover, first);
+    const render::TextureCache::Texture& other = cache.texture("Sprites/rain2", false);
+    ASSERT_TRUE(other.cover);
+    ASSERT_EQ(other.width, cache.texture("Sprites/rain1", false).width);
+    EXPECT_NE(other.cover, first);
+    const std::optional<render::Image> img = render::loadImage("Sprites/rain2");
+    ASSERT_TRUE(img);
+    const auto own = render::findCover(img->width, img->height, img->rgba.data());
+    ASSERT_TRUE(own);
+    ASSERT_EQ(other.cover->pieces.size(), own->pieces.size());
+    for (size_t i = 0; i < own->pieces.size(); ++i) {
+        EXPECT_EQ(other.cover->pieces[i].corners, own->pieces[i].corners);
+        EXPECT_EQ(other.cover->pieces[i].x[0], own->pieces[i].x[0]);
+        EXPECT_EQ(other.cover->pieces[i].y[0], own->pieces[i].y[0]);
     }
 }
 
