@@ -44,6 +44,9 @@ constexpr float kSpeedCost = 1.0f, kMoveCost = 0.15f, kLaneCost = 1.6f;
 // costs about as much as 3 m/s given up.
 constexpr float kWaitCost = 3.0f, kOffLane = 0.2f;
 constexpr float kDropBack = 1.0f;      // seconds of dropping back before going on at the cruise
+// Below 60 km/h nothing scores: every m/s under that counts up to this much more, in full
+// once the emptiest oncoming lane shows a car fewer than kCrowded, not at all from kCrowded on.
+constexpr float kScoring = 60 / 3.6f, kScoringCost = 1.0f, kCrowded = 2.0f;
 constexpr float kMinCruise = 8.0f;
 constexpr float kStartCruise = 8.0f;   // start gently: the traffic ahead is not known yet
 // Above about 95 km/h the traffic comes on faster than the steering can take the car out of
@@ -572,6 +575,13 @@ bool Autopilot::plan(float dt) {
     // in the oncoming lanes, a late one finds the way past shut).
     bool allItsWay = true;
     for (float share : seen_) allItsWay = allItsWay && share < 0.5f;
+    // Below 60 km/h nothing scores, so a player overtakes through the oncoming lanes rather
+    // than stay below that behind a slower car, while the emptiest of those lanes leaves room
+    // for it; with all the traffic going its way there is no such choice to make.
+    float emptiest = 1e9f;
+    for (size_t i = 0; i < 4; ++i)
+        if (oncoming_[i] > 0.5f) emptiest = std::min(emptiest, load_[i]);
+    const float scoring = allItsWay ? 0.0f : kScoringCost * std::clamp(kCrowded - emptiest, 0.0f, 1.0f);
     for (int k = 0; k < kPaces; ++k) {
         const Pace& pace = paces[k];
         if (k >= kFirstLate && !allItsWay) continue;
@@ -598,6 +608,7 @@ bool Autopilot::plan(float dt) {
             float c = kLaneCost * lanePenalty(x) + kMoveCost * std::fabs(x - self_.x) + 0.8f * std::fabs(x - goalX_);
             c += 0.5f * offLane(x, maxPos_) + 0.2f * w.arrive;
             c += kSpeedCost * std::max(given, 0.0f);
+            c += scoring * std::max(kScoring - std::min(pace.first, pace.then), 0.0f);
             // Between two lanes with oncoming traffic about, every second spent waiting there for
             // a gap is a second in the way of both lanes' traffic.
             c += kWaitCost * std::min(lanePenalty(self_.x), 1.0f) * std::max(offLane(self_.x, maxPos_) - kOffLane, 0.0f) *
