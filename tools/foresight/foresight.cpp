@@ -9,10 +9,11 @@
 // reaches shows what the traffic allows a driver at all.
 //
 //   oncoming_foresight [--car 3] [--seed 1] [--direction 2] [--mode 1] [--seconds 180]
-//                      [--look 6] [--cruise 22] [--fast 26] [--room 0.15] [--scant M] [--sight M]
-//                      [--prudent] [--trace]
+//                      [--look 6] [--cruise 22] [--fast 26] [--room 0.15] [--scant M] [--every 30]
+//                      [--sight M] [--prudent] [--trace]
 //
 // With no pace keeping --room, it takes the first that keeps --scant, else the one with the most.
+// --every: frames between two looks (a prudent driver sees a new car at the next look).
 // --prudent knows only the cars in sight, and keeps a way out against whatever the traffic's
 // rules let come out of the fog next in each half (any lane of the half that is free, any
 // kind, at the first metre the rules allow): the way's first half second must leave room for
@@ -51,7 +52,7 @@ using namespace engine;
 
 constexpr float kLanes[4] = {-4.35f, -1.45f, 1.45f, 4.35f};
 constexpr float kDt = 1.0f / 60;
-constexpr int kStepFrames = 30;           // it thinks again every half second
+int stepFrames = 30;                      // it thinks again every half second (--every)
 constexpr int kMostCars = 64;
 constexpr float kMargin = 0.05f;          // room kept round another car, for the frame's step
 constexpr float kEnoughRoom = 1.0f;       // more room than this is as good as any
@@ -240,7 +241,7 @@ bool ghostOf(int h, const std::vector<Moment>& road, const Cells& cells, float l
     };
     const bool free0 = !taken(half.lanes[0]), free1 = !taken(half.lanes[1]);
     g.rooms.clear();
-    g.reveal = std::max(kStepFrames, (spawn + kStepFrames - 1) / kStepFrames * kStepFrames);
+    g.reveal = std::max(stepFrames, (spawn + stepFrames - 1) / stepFrames * stepFrames);
     if (g.reveal > frames) return false;   // the driver will see it before it matters
     const size_t n = size_t(cells.n);
     for (int l = 0; l < 2; ++l) {
@@ -384,12 +385,13 @@ int main(int argc, char** argv) {
         else if (a == "--fast" && hasValue) fast = float(std::atof(argv[++i]));
         else if (a == "--room" && hasValue) enough = float(std::atof(argv[++i]));
         else if (a == "--scant" && hasValue) scant = float(std::atof(argv[++i]));
+        else if (a == "--every" && hasValue) stepFrames = std::clamp(std::atoi(argv[++i]), 1, 60);
         else if (a == "--sight" && hasValue) sight = float(std::atof(argv[++i]));
         else if (a == "--prudent") prudence.on = true;   // keeps a way out whatever comes out of the fog next
         else if (a == "--trace") trace = true;   // each half second on stderr: where, how fast, which pace
         else {
             std::fprintf(stderr, "usage: oncoming_foresight [--car N] [--seed N] [--direction D] [--mode M] "
-                                 "[--seconds S] [--look S] [--cruise M/S] [--fast M/S] [--room M] [--scant M] [--sight M] [--prudent] [--trace]\n");
+                                 "[--seconds S] [--look S] [--cruise M/S] [--fast M/S] [--room M] [--scant M] [--every FRAMES] [--sight M] [--prudent] [--trace]\n");
             return 2;
         }
     }
@@ -474,7 +476,7 @@ int main(int argc, char** argv) {
         if (bestRoom < enough) ++tight;
         const Pace pace = plan.pace;
         int i = plan.at;
-        for (int f = 0; f < kStepFrames && frames < totalFrames && !r.game->isGameOver; ++f, ++frames) {
+        for (int f = 0; f < stepFrames && frames < totalFrames && !r.game->isGameOver; ++f, ++frames) {
             // Along the best way: the next cell with the most room on from it (staying on a tie).
             int steer = 0;
             float v = plan.valueAt(f + 1, i);
@@ -495,7 +497,7 @@ int main(int argc, char** argv) {
         if (trace)
             std::fprintf(stderr, "t=%.1f x=%.2f v=%.1f pace %d room %.2f\n", frames / 60.0,
                          r.player->transform().position().x, r.car->carSpeed, chosen, plan.best());
-        carryOn = Pace{pace.first, pace.hold - kStepFrames * kDt, pace.then};
+        carryOn = Pace{pace.first, pace.hold - stepFrames * kDt, pace.then};
     }
     const float distance = r.car->GetTotalDistance();
     const int score = game::Scores::Instance ? int(game::Scores::Instance->GetScore()) : 0;
