@@ -45,8 +45,9 @@ constexpr float kSpeedCost = 1.0f, kMoveCost = 0.15f, kLaneCost = 1.6f;
 constexpr float kWaitCost = 3.0f, kOffLane = 0.2f;
 constexpr float kDropBack = 1.0f;      // seconds of dropping back before going on at the cruise
 // Below 60 km/h nothing scores: every m/s under that counts up to this much more, in full
-// once the emptiest oncoming lane shows a car fewer than kCrowded, not at all from kCrowded on.
-constexpr float kScoring = 60 / 3.6f, kScoringCost = 1.0f, kCrowded = 2.0f;
+// while the emptiest oncoming lane shows kCrowding cars fewer than kCrowded, not at all from
+// kCrowded on.
+constexpr float kScoring = 60 / 3.6f, kScoringCost = 1.0f, kCrowded = 2.0f, kCrowding = 0.5f;
 constexpr float kMinCruise = 8.0f;
 constexpr float kStartCruise = 8.0f;   // start gently: the traffic ahead is not known yet
 // Above about 95 km/h the traffic comes on faster than the steering can take the car out of
@@ -581,7 +582,7 @@ bool Autopilot::plan(float dt) {
     float emptiest = 1e9f;
     for (size_t i = 0; i < 4; ++i)
         if (oncoming_[i] > 0.5f) emptiest = std::min(emptiest, load_[i]);
-    const float scoring = allItsWay ? 0.0f : kScoringCost * std::clamp(kCrowded - emptiest, 0.0f, 1.0f);
+    const float scoring = allItsWay ? 0.0f : kScoringCost * std::clamp((kCrowded - emptiest) / kCrowding, 0.0f, 1.0f);
     for (int k = 0; k < kPaces; ++k) {
         const Pace& pace = paces[k];
         if (k >= kFirstLate && !allItsWay) continue;
