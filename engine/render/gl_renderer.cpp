@@ -178,8 +178,15 @@ struct GlRenderer::Impl {
     MeshCache meshes;
     TextureCache textures;
     GlUi ui;
-    GLuint instanceBuffer = 0;
-    GLsizeiptr instanceCapacity = 0;
+    // Each list of batches puts its instances into a buffer of its own, taken in turn from a
+    // ring: a buffer comes round again only after the frames that read it are finished (one
+    // frame in flight, two lists a camera), so it is written in place, neither re-allocated
+    // by the driver every time nor waited for.
+    struct InstanceBuffer { GLuint id = 0; GLsizeiptr capacity = 0; };
+    static constexpr int kInstanceBuffers = 8;
+    InstanceBuffer instanceBuffers[kInstanceBuffers];
+    int nextInstanceBuffer = 0;
+    GLuint instanceBuffer = 0;   // the one the meshes' vertex arrays are made with
     GLuint emptyVao = 0;
     Target scene, final;
     bool hasFrame = false;
@@ -207,7 +214,8 @@ struct GlRenderer::Impl {
         if (inFlight) glDeleteSync(inFlight);
         scene.release();
         final.release();
-        if (instanceBuffer) glDeleteBuffers(1, &instanceBuffer);
+        for (InstanceBuffer& b : instanceBuffers)
+            if (b.id) glDeleteBuffers(1, &b.id);
         if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
         if (skyVao) glDeleteVertexArrays(1, &skyVao);
         if (skyVbo) glDeleteBuffers(1, &skyVbo);
@@ -240,7 +248,8 @@ bool GlRenderer::init() {
     // tone when a frame first needs them, so that the first frame pays only for what it shows.
     if (!m.ui.init()) return false;
     m.textures.init();
-    glGenBuffers(1, &m.instanceBuffer);
+    for (Impl::InstanceBuffer& b : m.instanceBuffers) glGenBuffers(1, &b.id);
+    m.instanceBuffer = m.instanceBuffers[0].id;
     glGenVertexArrays(1, &m.emptyVao);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     GLint kind = GL_NONE, depthBits = 0;
@@ -435,13 +444,13 @@ bool GlRenderer::Impl::drawBatches(std::vector<Entry>& list, const FrameData& fr
         in.emission[3] = mat.unlit ? 1.0f : 0.0f;
         in.uvScale[0] = mat.textureScale.x; in.uvScale[1] = mat.textureScale.y; in.uvScale[2] = in.uvScale[3] = 0;
     }
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-    GLsizeiptr bytes = GLsizeiptr(instances.size() * sizeof(Instance));
-    if (bytes > instanceCapacity) {
-        instanceCapacity = std::max<GLsizeiptr>(bytes, instanceCapacity * 2);
-        glBufferData(GL_ARRAY_BUFFER, instanceCapacity, nullptr, GL_STREAM_DRAW);
-    } else {
-        glBufferData(GL_ARRAY_BUFFER, instanceCapacity, nullptr, GL_STREAM_DRAW);  // orphan last frame's copy
+    InstanceBuffer& buffer = instanceBuffers[nextInstanceBuffer];
+    nextInstanceBuffer = (nextInstanceBuffer + 1) % kInstanceBuffers;
+    glBindBuffer(GL_ARRAY_BUFFER, buffer.id);
+    const GLsizeiptr bytes = GLsizeiptr(instances.size() * sizeof(Instance));
+    if (bytes > buffer.capacity) {
+        buffer.capacity = std::max<GLsizeiptr>(bytes, buffer.capacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, buffer.capacity, nullptr, GL_DYNAMIC_DRAW);
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances.data());
 
