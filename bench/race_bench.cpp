@@ -271,6 +271,9 @@ void BM_RaceVsFloor(benchmark::State& state) {
     state.counters["raceMainMs"] = median(raceMain) * 1000;
     state.counters["floorMainMs"] = median(floorMain) * 1000;
     state.counters["cubes"] = cubes;
+    // What the race's draw calls carry: mesh instances, and of them the pieces of long shapes.
+    state.counters["instances"] = platform->lastRenderStats().instances;
+    state.counters["pieces"] = platform->lastRenderStats().meshPieces;
     state.SetLabel(modeLabel(state.range(0)));
 }
 // The modes whose pictures differ in cost, each with a car it is played with: day, rain, night,
