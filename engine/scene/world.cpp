@@ -392,7 +392,13 @@ void World::frame(float realDelta) {
     }
     for (auto& s : systems_) s->afterLateUpdate(*this);
     if (platform_ && !platform_->headless()) {
-        FrameData frameData;
+        // The frame description keeps its lists' room from frame to frame: a race frame's
+        // hundreds of items are not allocated and freed again every frame.
+        FrameData& frameData = frameData_;
+        frameData.cameras.clear();
+        frameData.items.clear();
+        frameData.lights.clear();
+        frameData.ui.clear();
         frameData.ambientIntensity = renderSettings_.ambientIntensity;
         frameData.ambientColor = renderSettings_.ambientColor;
         frameData.sky = renderSettings_.sky;

@@ -187,6 +187,7 @@ private:
     std::unique_ptr<AudioDevice> audio_;
     Platform* platform_ = nullptr;
     RenderSettings renderSettings_;
+    FrameData frameData_;   // the last frame handed to the platform; its lists' room is reused
     std::vector<std::unique_ptr<WorldSystem>> systems_;
 
     std::vector<std::unique_ptr<GameObject>> objects_;

@@ -2,6 +2,7 @@
 // the frame description. No GL: everything runs on a headless world.
 #include "engine/core/log.h"
 #include "engine/core/resources_text.h"
+#include "engine/platform/platform.h"
 #include "engine/render/camera.h"
 #include "engine/render/greyscale_effect.h"
 #include "engine/render/light.h"
@@ -189,6 +190,45 @@ TEST_F(RenderWorld, FrameListsCamerasByDepthSeenItemsAndNearestLights) {
         farthest = std::max(farthest, frame.lights[i].position.z);
     }
     EXPECT_FLOAT_EQ(farthest, 80) << "the two farthest lamps are left out";
+}
+
+// A window that keeps the frames the world hands it.
+class FrameRecorder final : public Platform {
+public:
+    bool init(const PlatformConfig&) override { return true; }
+    bool pumpEvents(InputState&) override { return true; }
+    void render(const FrameData& frame) override { frames.push_back(frame); }
+    bool saveScreenshot(const std::string&) override { return false; }
+    int width() const override { return 1280; }
+    int height() const override { return 720; }
+    bool openUrl(const std::string&) override { return false; }
+    void requestQuit() override {}
+    double now() const override { return 0; }
+    bool headless() const override { return false; }
+    std::vector<FrameData> frames;
+};
+
+TEST_F(RenderWorld, EachFrameHandedOverHoldsThatFrameAlone) {
+    FrameRecorder window;
+    world.setPlatform(&window);
+    addCamera(Vec3(0))->gameObject().setTag("MainCamera");
+    addBox(Vec3(0, 0, 10), "Stays");
+    MeshRenderer* leaving = addBox(Vec3(2, 0, 10), "Leaves");
+    world.createGameObject("Lamp")->addComponent<Light>()->type = LightKind::Point;
+    world.frame(kDt);
+    world.destroy(&leaving->gameObject());
+    world.frame(kDt);
+    world.frame(kDt);
+    world.setPlatform(nullptr);
+    // The box leaves at the end of the frame it was destroyed in.
+    ASSERT_EQ(window.frames.size(), 3u);
+    EXPECT_EQ(window.frames[0].items.size(), 2u);
+    EXPECT_EQ(window.frames[2].items.size(), 1u);
+    for (size_t i = 0; i < window.frames.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(window.frames[i].cameras.size(), 1u);
+        EXPECT_EQ(window.frames[i].lights.size(), 1u);
+    }
 }
 
 // ---------------------------------------------------------------- materials
