@@ -403,11 +403,22 @@ const TextureCache::Texture& TextureCache::texture(const std::string& resourcePa
     if (resourcePath.empty()) return white_;
     auto it = textures_.find(resourcePath);
     if (it == textures_.end()) {
-        std::string error;
-        auto img = loadImage(resourcePath, &error);
         Texture t = magenta_;
-        if (img) t = uploadTexture(*img, coverOf(*img));
-        else log::warning("TEXTURE", "missing texture '" + resourcePath + "' (" + error + "), drawing magenta");
+        if (auto k = kept_.find(resourcePath); k != kept_.end()) {
+            k->second.lastUse = ++uses_;
+            t = uploadTexture(*k->second.img, k->second.cover);
+        } else {
+            std::string error;
+            auto img = loadImage(resourcePath, &error);
+            ++decodes_;
+            if (img) {
+                auto cover = coverOf(*img);
+                t = uploadTexture(*img, cover);
+                if (unloadedOnce_.count(resourcePath)) keep(resourcePath, std::move(*img), std::move(cover));
+            } else {
+                log::warning("TEXTURE", "missing texture '" + resourcePath + "' (" + error + "), drawing magenta");
+            }
+        }
         it = textures_.emplace(resourcePath, t).first;
     }
     if (mipmaps && !it->second.mipmapped) makeMipmaps(it->second);
@@ -419,6 +430,21 @@ void TextureCache::unload(const std::string& resourcePath) {
     if (it == textures_.end()) return;
     if (it->second.id != magenta_.id) glDeleteTextures(1, &it->second.id);
     textures_.erase(it);
+    unloadedOnce_.insert(resourcePath);
+}
+
+void TextureCache::keep(const std::string& resourcePath, Image img, std::shared_ptr<const TextureCover> cover) {
+    const size_t bytes = img.rgba.size();
+    if (bytes > kMaxKeptBytes) return;
+    while (keptBytes_ + bytes > kMaxKeptBytes) {
+        auto oldest = kept_.begin();
+        for (auto k = kept_.begin(); k != kept_.end(); ++k)
+            if (k->second.lastUse < oldest->second.lastUse) oldest = k;
+        keptBytes_ -= oldest->second.img->rgba.size();
+        kept_.erase(oldest);
+    }
+    keptBytes_ += bytes;
+    kept_[resourcePath] = Kept{std::make_shared<const Image>(std::move(img)), std::move(cover), ++uses_};
 }
 
 } // namespace engine::render

@@ -94,10 +94,12 @@ public:
     const Texture& texture(const std::string& resourcePath, bool mipmaps);
     GLuint white() const { return white_.id; }
     GLuint fallback() const { return magenta_.id; }
-    // Frees one texture (a sprite unloaded on request); the next get() loads it afresh.
+    // Frees one texture (a sprite unloaded on request); the next get() uploads it afresh.
     void unload(const std::string& resourcePath);
     // Textures loaded by path (fallbacks for missing ones included).
     size_t size() const { return textures_.size(); }
+    // Pictures read from their files (or generated) so far.
+    size_t decodes() const { return decodes_; }
 
 private:
     // A picture's cover outlives its texture: a sprite shown again (the rain's frames take turns
@@ -113,6 +115,24 @@ private:
     };
     static constexpr size_t kMaxCovers = 256;
     std::shared_ptr<const TextureCover> coverOf(const Image& img);
+
+    // A picture that is unloaded and shown again keeps its decoded pixels from its second showing
+    // on, so each further showing is an upload, not a file read and decode (the rain's three
+    // frames: 0.9 MB each). The texture itself still leaves the GPU on every unload. Past
+    // kMaxKeptBytes the picture shown longest ago is dropped.
+    struct Kept {
+        std::shared_ptr<const Image> img;
+        std::shared_ptr<const TextureCover> cover;
+        std::uint64_t lastUse = 0;
+    };
+    static constexpr size_t kMaxKeptBytes = size_t(8) << 20;
+    void keep(const std::string& resourcePath, Image img, std::shared_ptr<const TextureCover> cover);
+
+    std::unordered_map<std::string, Kept> kept_;
+    std::unordered_set<std::string> unloadedOnce_;
+    size_t keptBytes_ = 0;
+    std::uint64_t uses_ = 0;
+    size_t decodes_ = 0;
 
     std::unordered_map<std::string, Texture> textures_;
     std::unordered_map<CoverKey, std::shared_ptr<const TextureCover>, CoverKeyHash> covers_;

@@ -456,8 +456,8 @@ TEST_F(ShaderVariants, MagnifiedSpritesDrawOnlyWhereTheyShow) {
 }
 
 // A sprite unloaded and shown again (the rain's frames take turns ten times a second) is
-// uploaded afresh but keeps the cover found the first time; another picture of the same size
-// gets its own.
+// uploaded afresh but keeps the cover found the first time, and from its second showing on its
+// decoded pixels too (no file read); another picture of the same size gets its own.
 TEST_F(ShaderVariants, ASpriteShownAgainKeepsItsCover) {
     render::TextureCache cache;   // the platform's context is current
     cache.init();
@@ -466,6 +466,15 @@ TEST_F(ShaderVariants, ASpriteShownAgainKeepsItsCover) {
     cache.unload("Sprites/rain1");
     EXPECT_EQ(cache.size(), 0u);
     EXPECT_EQ(cache.texture("Sprites/rain1", false).cover, first);
+    EXPECT_EQ(cache.decodes(), 2u) << "the first showing after an unload reads the file";
+    for (int turn = 0; turn < 3; ++turn) {
+        cache.unload("Sprites/rain1");
+        EXPECT_EQ(cache.size(), 0u) << "the texture still leaves the GPU";
+        const render::TextureCache::Texture& again = cache.texture("Sprites/rain1", false);
+        EXPECT_NE(again.id, cache.fallback());
+        EXPECT_EQ(again.cover, first);
+    }
+    EXPECT_EQ(cache.decodes(), 2u) << "later showings upload the kept pixels";
     const render::TextureCache::Texture& other = cache.texture("Sprites/rain2", false);
     ASSERT_TRUE(other.cover);
     ASSERT_EQ(other.width, cache.texture("Sprites/rain1", false).width);
