@@ -376,45 +376,23 @@ void TextureCache::init() {
     magenta_ = uploadTexture(Image{1, 1, {255, 0, 255, 255}}, nullptr);
 }
 
-std::shared_ptr<const TextureCover> TextureCache::coverOf(const Image& img) {
-    // Keyed by the pixels themselves (a 64-bit hash, eight bytes a step): equal pictures make
-    // equal covers, whatever path they come by.
-    std::uint64_t h = 0xcbf29ce484222325ULL;
-    const std::uint8_t* p = img.rgba.data();
-    const size_t n = img.rgba.size();
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t v;
-        std::memcpy(&v, p + i, sizeof v);
-        h = (h ^ v) * 0x100000001b3ULL;
-        h ^= h >> 29;
-    }
-    for (; i < n; ++i) h = (h ^ p[i]) * 0x100000001b3ULL;
-    const CoverKey key{img.width, img.height, h};
-    auto it = covers_.find(key);
-    if (it != covers_.end()) return it->second;
-    if (covers_.size() >= kMaxCovers) covers_.clear();
-    auto cover = findCover(img.width, img.height, img.rgba.data());
-    covers_.emplace(key, cover);
-    return cover;
-}
-
 const TextureCache::Texture& TextureCache::texture(const std::string& resourcePath, bool mipmaps) {
     if (resourcePath.empty()) return white_;
     auto it = textures_.find(resourcePath);
     if (it == textures_.end()) {
         Texture t = magenta_;
+        const auto known = unloadedCovers_.find(resourcePath);
         if (auto k = kept_.find(resourcePath); k != kept_.end()) {
             k->second.lastUse = ++uses_;
-            t = uploadTexture(*k->second.img, k->second.cover);
+            t = uploadTexture(*k->second.img, known->second);
         } else {
             std::string error;
             auto img = loadImage(resourcePath, &error);
             ++decodes_;
             if (img) {
-                auto cover = coverOf(*img);
-                t = uploadTexture(*img, cover);
-                if (unloadedOnce_.count(resourcePath)) keep(resourcePath, std::move(*img), std::move(cover));
+                const bool shownBefore = known != unloadedCovers_.end();
+                t = uploadTexture(*img, shownBefore ? known->second : findCover(img->width, img->height, img->rgba.data()));
+                if (shownBefore) keep(resourcePath, std::move(*img));
             } else {
                 log::warning("TEXTURE", "missing texture '" + resourcePath + "' (" + error + "), drawing magenta");
             }
@@ -429,11 +407,11 @@ void TextureCache::unload(const std::string& resourcePath) {
     auto it = textures_.find(resourcePath);
     if (it == textures_.end()) return;
     if (it->second.id != magenta_.id) glDeleteTextures(1, &it->second.id);
+    unloadedCovers_[resourcePath] = it->second.cover;
     textures_.erase(it);
-    unloadedOnce_.insert(resourcePath);
 }
 
-void TextureCache::keep(const std::string& resourcePath, Image img, std::shared_ptr<const TextureCover> cover) {
+void TextureCache::keep(const std::string& resourcePath, Image img) {
     const size_t bytes = img.rgba.size();
     if (bytes > kMaxKeptBytes) return;
     while (keptBytes_ + bytes > kMaxKeptBytes) {
@@ -444,7 +422,7 @@ void TextureCache::keep(const std::string& resourcePath, Image img, std::shared_
         kept_.erase(oldest);
     }
     keptBytes_ += bytes;
-    kept_[resourcePath] = Kept{std::make_shared<const Image>(std::move(img)), std::move(cover), ++uses_};
+    kept_[resourcePath] = Kept{std::make_shared<const Image>(std::move(img)), ++uses_};
 }
 
 } // namespace engine::render

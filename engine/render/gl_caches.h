@@ -102,40 +102,25 @@ public:
     size_t decodes() const { return decodes_; }
 
 private:
-    // A picture's cover outlives its texture: a sprite shown again (the rain's frames take turns
-    // ten times a second, each unloaded while another shows) is uploaded afresh but not searched
-    // again. Covers are small; past kMaxCovers pictures the book starts over.
-    struct CoverKey {
-        int width, height;
-        std::uint64_t pixels;   // a hash of the RGBA bytes
-        bool operator==(const CoverKey&) const = default;
-    };
-    struct CoverKeyHash {
-        size_t operator()(const CoverKey& k) const { return size_t(k.pixels ^ (std::uint64_t(k.width) << 32) ^ std::uint64_t(k.height)); }
-    };
-    static constexpr size_t kMaxCovers = 256;
-    std::shared_ptr<const TextureCover> coverOf(const Image& img);
-
-    // A picture that is unloaded and shown again keeps its decoded pixels from its second showing
-    // on, so each further showing is an upload, not a file read and decode (the rain's three
-    // frames: 0.9 MB each). The texture itself still leaves the GPU on every unload. Past
-    // kMaxKeptBytes the picture shown longest ago is dropped.
+    // A sprite unloaded and shown again (the rain's frames take turns ten times a second, each
+    // unloaded while another shows) keeps what was found for it: its cover from the first
+    // showing, and its decoded pixels from the second on, so each further showing is an upload,
+    // not a file read, a decode and a search (a rain frame: 0.9 MB). The texture itself still
+    // leaves the GPU on every unload. Past kMaxKeptBytes the pixels shown longest ago go.
     struct Kept {
         std::shared_ptr<const Image> img;
-        std::shared_ptr<const TextureCover> cover;
         std::uint64_t lastUse = 0;
     };
     static constexpr size_t kMaxKeptBytes = size_t(8) << 20;
-    void keep(const std::string& resourcePath, Image img, std::shared_ptr<const TextureCover> cover);
+    void keep(const std::string& resourcePath, Image img);
 
+    std::unordered_map<std::string, std::shared_ptr<const TextureCover>> unloadedCovers_;   // by path; null: none
     std::unordered_map<std::string, Kept> kept_;
-    std::unordered_set<std::string> unloadedOnce_;
     size_t keptBytes_ = 0;
     std::uint64_t uses_ = 0;
     size_t decodes_ = 0;
 
     std::unordered_map<std::string, Texture> textures_;
-    std::unordered_map<CoverKey, std::shared_ptr<const TextureCover>, CoverKeyHash> covers_;
     Texture white_, magenta_;
 };
 
