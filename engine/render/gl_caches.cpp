@@ -289,6 +289,8 @@ size_t MeshCache::KeyHash::operator()(const Key& k) const {
         hashMix(h, floatBits(f));
     hashMix(h, size_t(k.desc.segments));
     hashMix(h, size_t(k.desc.axis));
+    hashMix(h, size_t(k.desc.count));
+    for (float f : {k.desc.step.x, k.desc.step.y, k.desc.step.z}) hashMix(h, floatBits(f));
     hashMix(h, size_t(k.smooth));
     for (int v : {k.axis, k.count, k.first, k.last}) hashMix(h, size_t(v + 1));
     if (!k.desc.objPath.empty()) hashMix(h, std::hash<std::string>{}(k.desc.objPath));

@@ -507,7 +507,8 @@ void GlRenderer::Impl::coverSky(const FrameData& frame, const Mat4& viewProj, co
     for (const Entry& e : opaque) {
         const DrawItem& it = frame.items[e.item];
         const MeshDesc& desc = *it.mesh;
-        if (desc.primitive != Primitive::Box && desc.primitive != Primitive::Plane) continue;
+        // A row's copies leave gaps between them: only a single shape fills its box.
+        if ((desc.primitive != Primitive::Box && desc.primitive != Primitive::Plane) || desc.count > 1) continue;
         if (coverSeen[e.item]) continue;   // the pieces of one shape: its faces once
         coverSeen[e.item] = true;
         Vec3 lo, hi;
@@ -738,7 +739,7 @@ void GlRenderer::Impl::drawCamera(const FrameData& frame, const CameraData& cam,
             continue;
         const unsigned variant = shaders::meshVariant(std::popcount(lights), std::popcount(lights & pass.spots),
                                                       tex != textures.white(), fogged, gm->flatFaces);
-        const Vec3 centre = Vec3(it.model * Vec4(it.mesh->offset, 1));
+        const Vec3 centre = Vec3(it.model * Vec4((lo + hi) * 0.5f, 1));
         const float depth = glm::dot(centre - cam.position, fwd);
         (it.material.transparent ? transparent : opaque).push_back({gm, tex, variant, lights, depth, i});
     }

@@ -299,6 +299,16 @@ MeshData buildMesh(const MeshDesc& desc, bool smooth) {
     }
     if (!smooth && desc.primitive != Primitive::Obj) flatten(b.mesh);
     for (auto& v : b.mesh.vertices) v.position += desc.offset;
+    // The further copies of a row, each a step on from the one before.
+    const size_t one = b.mesh.vertices.size();
+    const int copies = std::clamp(desc.count, 1, kMaxRowCopies);
+    b.mesh.vertices.reserve(one * size_t(copies));
+    for (int i = 1; i < copies; ++i)
+        for (size_t k = 0; k < one; ++k) {
+            MeshVertex v = b.mesh.vertices[k];
+            v.position += desc.step * float(i);
+            b.mesh.vertices.push_back(v);
+        }
     return std::move(b.mesh);
 }
 

@@ -1,5 +1,7 @@
 #include "engine/render/mesh_desc.h"
 
+#include <algorithm>
+
 namespace engine {
 
 void MeshDesc::bounds(Vec3& outMin, Vec3& outMax) const {
@@ -12,8 +14,9 @@ void MeshDesc::bounds(Vec3& outMin, Vec3& outMax) const {
         half = h;
     }
     if (primitive == Primitive::Plane || primitive == Primitive::Quad) half.y = 0.001f;
-    outMin = offset - half;
-    outMax = offset + half;
+    const Vec3 row = step * float(std::max(count, 1) - 1);
+    outMin = offset - half + glm::min(row, Vec3(0));
+    outMax = offset + half + glm::max(row, Vec3(0));
 }
 
 } // namespace engine

@@ -20,7 +20,9 @@ const TypeInfo& meshInfo() {
          .field("offset", &MeshDesc::offset)
          .field("segments", &MeshDesc::segments)
          .field("axis", &MeshDesc::axis)
-         .field("objPath", &MeshDesc::objPath);
+         .field("objPath", &MeshDesc::objPath)
+         .field("count", &MeshDesc::count)
+         .field("step", &MeshDesc::step);
         return i;
     }();
     return info;
@@ -38,6 +40,7 @@ bool FieldCodec<MeshDesc>::load(MeshDesc& v, const nlohmann::json& j, LoadContex
     if (v.segments < 3 || v.segments > 256) { error = "segments: expected 3..256"; return false; }
     if (v.axis < 0 || v.axis > 2) { error = "axis: expected 0 (x), 1 (y) or 2 (z)"; return false; }
     if (v.primitive == Primitive::Obj && v.objPath.empty()) { error = "objPath: an Obj mesh needs a file"; return false; }
+    if (v.count < 1 || v.count > kMaxRowCopies) { error = "count: expected 1.." + std::to_string(kMaxRowCopies); return false; }
     return true;
 }
 

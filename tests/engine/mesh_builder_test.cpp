@@ -66,6 +66,40 @@ TEST(MeshBuilder, FacesPointOutwardAndFillTheBounds) {
     }
 }
 
+TEST(MeshBuilder, RowsAreCopiesAStepApartWithinTheirBounds) {
+    struct Case { const char* name; MeshDesc desc; int count; Vec3 step; };
+    const Case cases[] = {
+        {"boxes along z", shape(Primitive::Box, {0.1f, 0.01f, 3}), 10, {0, 0, 9.4f}},
+        {"cylinders back along x", shape(Primitive::Cylinder, {1, 3, 2}, 2), 3, {-2.5f, 0, 0}},
+        {"bands up a facade", shape(Primitive::Box, {0.06f, 1.3f, 12}), 4, {0, 3.2f, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MeshData one = buildMesh(c.desc, false);
+        MeshDesc rowDesc = c.desc;
+        rowDesc.count = c.count;
+        rowDesc.step = c.step;
+        const MeshData row = buildMesh(rowDesc, false);
+        ASSERT_EQ(row.vertices.size(), one.vertices.size() * size_t(c.count));
+        Vec3 lo, hi, got(1e9f), gotHi(-1e9f);
+        rowDesc.bounds(lo, hi);
+        for (size_t i = 0; i < row.vertices.size(); ++i) {
+            const MeshVertex& v = row.vertices[i];
+            const MeshVertex& u = one.vertices[i % one.vertices.size()];
+            const float copy = float(i / one.vertices.size());
+            for (int k = 0; k < 3; ++k) EXPECT_NEAR(v.position[k], u.position[k] + c.step[k] * copy, 1e-4f);
+            EXPECT_EQ(v.normal, u.normal);
+            EXPECT_EQ(v.uv, u.uv);
+            got = glm::min(got, v.position);
+            gotHi = glm::max(gotHi, v.position);
+        }
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(got[k], lo[k], 1e-4f) << "axis " << k;
+            EXPECT_NEAR(gotHi[k], hi[k], 1e-4f) << "axis " << k;
+        }
+    }
+}
+
 TEST(MeshBuilder, FlatShapesFaceTheirDocumentedSide) {
     MeshData plane = buildMesh(shape(Primitive::Plane, {2, 1, 2}), false);
     MeshData quad = buildMesh(shape(Primitive::Quad, {2, 2, 1}), false);

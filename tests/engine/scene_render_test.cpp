@@ -101,14 +101,18 @@ TEST_F(RenderWorld, HiddenRendererDropsOutWithoutCallbacks) {
 }
 
 TEST_F(RenderWorld, BoundsFollowMeshSizeOffsetAndParentScale) {
-    // A box beside the view: only its size, its offset or its parent's scale brings it in.
+    // A box beside the view: only its size, its offset, its parent's scale or the last copy of
+    // a row brings it in.
     addCamera(Vec3(0));
-    struct Case { Vec3 size, offset; float parentScale; bool seen; };
+    struct Case { Vec3 size, offset; float parentScale; bool seen; int count = 1; Vec3 step{0}; };
     const Case cases[] = {
         {{1, 1, 1}, {0, 0, 0}, 1, false},
         {{16, 1, 1}, {0, 0, 0}, 1, true},
         {{1, 1, 1}, {-8, 0, 0}, 1, true},
         {{1, 1, 1}, {0, 0, 0}, 4, true},
+        {{1, 1, 1}, {0, 0, 0}, 1, false, 1, {-4, 0, 0}},   // a single copy: the step leads nowhere
+        {{1, 1, 1}, {0, 0, 0}, 1, false, 3, {4, 0, 0}},    // the row runs further out
+        {{1, 1, 1}, {0, 0, 0}, 1, true, 3, {-4, 0, 0}},    // its third copy is in view
     };
     for (const Case& c : cases) {
         GameObject* parent = world.createGameObject("Parent");
@@ -119,11 +123,44 @@ TEST_F(RenderWorld, BoundsFollowMeshSizeOffsetAndParentScale) {
         auto* r = child->addComponent<MeshRenderer>();
         r->mesh.size = c.size;
         r->mesh.offset = c.offset;
+        r->mesh.count = c.count;
+        r->mesh.step = c.step;
         world.frame(kDt);
-        EXPECT_EQ(r->isVisible(), c.seen) << "size.x " << c.size.x << " offset.x " << c.offset.x << " scale " << c.parentScale;
+        EXPECT_EQ(r->isVisible(), c.seen) << "size.x " << c.size.x << " offset.x " << c.offset.x << " scale " << c.parentScale
+                                          << " count " << c.count << " step.x " << c.step.x;
         world.destroy(parent);
         world.frame(kDt);
     }
+}
+
+TEST(MeshRow, LoadsFromATemplateAndRefusesCountsOutOfRange) {
+    auto json = [](const std::string& row) {
+        return R"({"name": "Line", "components": [{"type": "MeshRenderer", "mesh": {"primitive": "Box")" + row + "}}]}";
+    };
+    struct Case { std::string row; bool loads; int count; Vec3 step; };
+    const Case cases[] = {
+        {"", true, 1, {0, 0, 0}},
+        {R"(, "count": 10, "step": [0, 0, 9.4])", true, 10, {0, 0, 9.4f}},
+        {R"(, "count": 256, "step": [1, 0, 0])", true, 256, {1, 0, 0}},
+        {R"(, "count": 0, "step": [1, 0, 0])", false, 0, {}},
+        {R"(, "count": 257, "step": [1, 0, 0])", false, 0, {}},
+        {R"(, "count": -3)", false, 0, {}},
+    };
+    log::setQuiet(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        log::Capture capture;
+        auto proto = loader::buildTemplate(json(c.row), "Levels/Test");
+        ASSERT_EQ(bool(proto), c.loads);
+        if (!c.loads) {
+            EXPECT_TRUE(capture.contains("count"));
+            continue;
+        }
+        const MeshDesc& mesh = proto->root->getComponent<MeshRenderer>()->mesh;
+        EXPECT_EQ(mesh.count, c.count);
+        EXPECT_EQ(mesh.step, c.step);
+    }
+    log::setQuiet(false);
 }
 
 TEST_F(RenderWorld, ProjectionPutsNegativeXOnTheLeftAndUpAtTheTop) {
