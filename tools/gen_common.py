@@ -23,8 +23,9 @@ def r3(v):
 
 
 def mesh_renderer(shape, size, color, offset=None, axis=None, segments=None, unlit=False,
-                  transparent=False, texture=None):
-    """A MeshRenderer on a primitive; the optional fields are written only when they are set."""
+                  transparent=False, texture=None, count=1, step=None):
+    """A MeshRenderer on a primitive; the optional fields are written only when they are set.
+    `count` copies of it in a row, each `step` on from the one before, are one mesh."""
     mesh = {"primitive": shape, "size": r3(size)}
     if offset:
         mesh["offset"] = r3(offset)
@@ -32,6 +33,9 @@ def mesh_renderer(shape, size, color, offset=None, axis=None, segments=None, unl
         mesh["axis"] = axis
     if segments is not None:
         mesh["segments"] = segments
+    if count > 1:
+        mesh["count"] = count
+        mesh["step"] = r3(step)
     material = {"color": color}
     if unlit:
         material["unlit"] = True

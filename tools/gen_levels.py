@@ -90,18 +90,22 @@ def road(p, asphalt, centre, lane, edge):
     p.add("CentreR", "Box", (0.1, 0.012, BLOCK), (0.12, 0.006, 0), centre)
     p.add("EdgeL", "Box", (0.12, 0.012, BLOCK), (-EDGE, 0.006, 0), edge)
     p.add("EdgeR", "Box", (0.12, 0.012, BLOCK), (EDGE, 0.006, 0), edge)
-    # Ten dashes per block on each lane divider: a period of 9.4 divides the block exactly.
-    for i in range(10):
-        z = -HALF + 4.7 + 9.4 * i
-        p.add("Dash", "Box", (0.12, 0.012, 3.4), (-LANE_LINE, 0.006, z), lane)
-        p.add("Dash", "Box", (0.12, 0.012, 3.4), (LANE_LINE, 0.006, z), lane)
+    # Ten dashes per block on each lane divider: a period of 9.4 divides the block exactly. Each
+    # divider's dashes are one row, drawn as one.
+    for x in (-LANE_LINE, LANE_LINE):
+        p.add("Dashes", "Box", (0.12, 0.012, 3.4), (x, 0.006, -HALF + 4.7), lane, count=10, step=(0, 0, 9.4))
 
 
 def zebra(p, z, width=4.0):
+    """Stripes 0.95 apart across the road, drawn as two rows: the ones on the road, and the
+    outermost pair, which the roadside's widening moves out past the road's edge."""
     n = int(2 * EDGE / 0.95)
-    for i in range(n):
-        x = (i - (n - 1) / 2) * 0.95
-        p.add("Zebra", "Box", (0.5, 0.014, width), (x, 0.007, z), rgba("#f2f2f2"))
+    xs = [(i - (n - 1) / 2) * 0.95 for i in range(n)]
+    for row in ([x for x in xs if abs(x) <= OLD_HALF], [x for x in xs if abs(x) > OLD_HALF]):
+        placed = [widened((x,))[0] for x in row]
+        step = placed[1] - placed[0]
+        assert all(abs(b - a - step) < 1e-9 for a, b in zip(placed, placed[1:])), "zebra stripes evenly spaced"
+        p.add("Zebra", "Box", (0.5, 0.014, width), (row[0], 0.007, z), rgba("#f2f2f2"), count=len(row), step=(step, 0, 0))
 
 
 # --- the city ------------------------------------------------------------------------------
@@ -183,14 +187,21 @@ def building(p, side, z0, z1, rng, wet, tower=False, height=None):
                       night="Materials/NightWindow" if shop_lit else None))
     kids.append(piece("Awning", "Box", (1.2, 0.12, length - 1.2), (face - side * 0.6, 3.1, 0),
                       rgba(rng.choice(["#b23a32", "#2f6a4f", "#2b4f86", "#c98a2a"]))))
+    # At night most floors are lit, not all; the pattern is fixed so the layout stays put.
+    # Neighbouring floors lit alike are one row of window bands, drawn as one.
+    bands = []
     for f in range(floors):
         y = 4.6 + f * 3.2
         if y + 0.8 > h:
             break
-        # At night most floors are lit, not all; the pattern is fixed so the layout stays put.
         lit = (f * 7 + int(abs(z0) * 3)) % 5 < 3
-        kids.append(piece("Windows%d" % f, "Box", (0.06, 1.3, length - 1.6), (face, y, 0), win,
-                          night="Materials/NightWindow" if lit else None))
+        if bands and bands[-1][2] == lit:
+            bands[-1][1] += 1
+        else:
+            bands.append([f, 1, lit])
+    for f, n, lit in bands:
+        kids.append(piece("Windows%d" % f, "Box", (0.06, 1.3, length - 1.6), (face, 4.6 + f * 3.2, 0), win,
+                          night="Materials/NightWindow" if lit else None, count=n, step=(0, 3.2, 0)))
     kids.append(piece("Roof", "Box", (depth + 0.3, 0.4, length + 0.3), (0, h + 0.2, 0), rgba("#4a4a4a")))
     p.group("Building", (x, 0, (z0 + z1) / 2), kids)
 
@@ -356,17 +367,17 @@ GRASS_DARK = rgba("#467d33")
 def sport_track(p):
     road(p, TRACK, rgba("#f0c419"), rgba("#f4f4f4"), rgba("#f4f4f4"))
     for s in (-1, 1):
-        # Red and white kerbs: 20 pieces of 4.7 per side, the colours swapping every piece.
-        for i in range(20):
-            z = -HALF + 2.35 + 4.7 * i
-            p.add("Kerb", "Box", (0.6, 0.08, 4.7), (s * 4.6, 0.04, z), rgba("#d02020") if i % 2 == 0 else rgba("#f4f4f4"))
+        # Red and white kerbs: 20 pieces of 4.7 per side, the colours swapping every piece (a row
+        # of each colour).
+        for i, colour in enumerate(("#d02020", "#f4f4f4")):
+            p.add("Kerb", "Box", (0.6, 0.08, 4.7), (s * 4.6, 0.04, -HALF + 2.35 + 4.7 * i), rgba(colour),
+                  count=10, step=(0, 0, 9.4))
         p.add("RunOff", "Box", (2.5, 0.1, BLOCK), (s * 6.15, -0.04, 0), rgba("#8a8a84"))
         p.add("Grass", "Box", (90.0, 0.1, BLOCK), (s * 52.4, -0.06, 0), GRASS)
         # Armco: a rail on posts every 9.4 (ten per side).
         p.add("Rail", "Box", (0.12, 0.32, BLOCK), (s * 7.5, 0.62, 0), rgba("#c8ccd0"))
         p.add("Rail2", "Box", (0.12, 0.12, BLOCK), (s * 7.5, 0.28, 0), rgba("#c8ccd0"))
-        for i in range(10):
-            p.add("Post", "Box", (0.12, 0.8, 0.12), (s * 7.62, 0.4, -HALF + 4.7 + 9.4 * i), rgba("#6a6e72"))
+        p.add("Posts", "Box", (0.12, 0.8, 0.12), (s * 7.62, 0.4, -HALF + 4.7), rgba("#6a6e72"), count=10, step=(0, 0, 9.4))
 
 
 def billboard(p, x, z, rng, colors):
