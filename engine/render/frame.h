@@ -94,6 +94,7 @@ struct RenderStats {
     int uiCovered = 0;       // magnified sprites drawn only where their texture shows
     int uiTints = 0;         // leading whole-window translucent layers mixed in by the scene's programs
     int skyPixelsSpared = 0; // pixels the sky left out: opaque faces surely cover them
+    bool fogFoldInRange = false;   // fogged faces lit whole were drawn without the fold's clamp (colours in [0, 1])
 };
 
 struct FrameData {

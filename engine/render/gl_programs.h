@@ -30,8 +30,10 @@ out vec3 vWorld;
 #define FOG_TINT   // the fog and the tint over it, folded per corner (see the fragment shader)
 uniform vec4 uTint;
 flat out vec3 vSlope;
+#ifndef FOG_IN_RANGE
 flat out vec3 vFrom;
 flat out vec3 vTo;
+#endif
 #endif
 #ifdef FACE_LIGHT
 uniform vec3 uAmbient;
@@ -82,6 +84,12 @@ void main() {
     // whose line never meets [0, 1], or that does not change with f, is the clamped fog's.
     vec3 fog = uFogColor.rgb;
     vec3 delta = iColor.rgb * light + iEmission.rgb - fog;
+#ifdef FOG_IN_RANGE
+    // The pass's lit colours and its fog all lie in [0, 1], so the line between them does too:
+    // the clamp is idle for every f, and f's own clamp is all that is left.
+    vSlope = delta * uTint.w;
+    vColor = vec4(fog * uTint.w + uTint.rgb, iColor.a);
+#else
     vec3 step = 1.0 / delta;
     vec3 at0 = -fog * step, at1 = at0 + step;   // where the line meets 0 and 1
     vec3 from = max(min(at0, at1), 0.0), to = min(max(at0, at1), 1.0);
@@ -90,6 +98,7 @@ void main() {
     vTo = mix(to, vec3(0.0), still);
     vSlope = mix(delta, vec3(0.0), still) * uTint.w;
     vColor = vec4(mix(fog, clamp(fog, 0.0, 1.0), still) * uTint.w + uTint.rgb, iColor.a);
+#endif
 #elif defined(FACE_COLOUR) && defined(FOG)
     // The way from the fog's colour to the face's, which every pixel of it would work out alike.
     vColor = vec4(iColor.rgb * light + iEmission.rgb - uFogColor.rgb, iColor.a);
@@ -129,9 +138,11 @@ void main() {
 // with FACE_COLOUR, for flat faces that no texture or local light varies, the lit colour
 // itself, so that a pixel is left only the fog; with fog, the colour less the fog's and the
 // place as seen from the camera, so that the fog is one multiply-add), TINT (the UI's leading
-// layers mixed in; built apart from the same variant without, for passes that have none),
-// GREY (true: the grey tone; a variant for a pass in colour leaves it out, since this driver
-// works out both sides of a branch on every pixel). The general program has the first three,
+// layers mixed in; built apart from the same variant without, for passes that have none;
+// with FOG_IN_RANGE, for passes whose fogged faces lit whole all keep their colours in [0, 1]
+// under a fog colour in [0, 1], the fold without its clamp interval), GREY (true: the grey
+// tone; a variant for a pass in colour leaves it out, since this driver works out both sides
+// of a branch on every pixel). The general program has the first three,
 // TINT and GREY and decides at run time (LOCAL_LIGHTS = uLightCount, white, FOG and GREY the
 // switches) with the light per pixel; a variant leaves out only
 // work whose result the general one would throw away or repeat, so both give the same picture.
@@ -144,8 +155,10 @@ in vec3 vWorld;
 #if defined(FACE_COLOUR) && defined(FOG) && defined(TINT) && !defined(GREY)
 #define FOG_TINT   // the corners folded the fog's clamp and the tint into a line per channel
 flat in vec3 vSlope;
+#ifndef FOG_IN_RANGE
 flat in vec3 vFrom;
 flat in vec3 vTo;
+#endif
 #endif
 #ifdef FACE_COLOUR
 flat in vec4 vColor;
@@ -181,7 +194,11 @@ void main() {
     fragColor = vColor;
 #elif defined(FOG_TINT)
     float f = length(vWorld) * uFogRange.y + uFogRange.x;
+#ifdef FOG_IN_RANGE
+    fragColor = vec4(vColor.rgb + vSlope * clamp(f, 0.0, 1.0), vColor.a);
+#else
     fragColor = vec4(vColor.rgb + vSlope * clamp(vec3(f), vFrom, vTo), vColor.a);
+#endif
 #else
 #ifdef FACE_COLOUR
     vec4 base = vColor;

@@ -111,6 +111,9 @@ Sphere boundingSphere(const Vec3& lo, const Vec3& hi, const Mat4& model) {
 } // namespace
 
 static_assert(shaders::kMeshVariantCount <= RenderStats{}.meshPrograms.size(), "every variant has its bit in the stats");
+// Flat faces that no texture or local light varies, in the fog: the variant whose pixels the
+// fog and the tint reach through the fold worked out per corner.
+constexpr unsigned kFoggedFaceColour = shaders::meshVariant(0, 0, false, true, true);
 
 // A mesh program variant, built the first time a draw needs it.
 struct MeshProgram {
@@ -134,6 +137,7 @@ struct PassValues {
     bool grey = false;   // the grey tone in the programs themselves
     float tint[4] = {0, 0, 0, 1};   // the UI's leading layers, mixed in by the programs
     bool tinted = false;            // whether there are any
+    bool fogInRange = false;        // a tinted pass in colour whose fogged faces lit whole stay in [0, 1] (fogStaysInRange)
     // Spots first, then points. The general program reads a spot's cone from lightDir and
     // lightColor's w; the variants from lightCone (the direction scaled to the cone's soft edge,
     // and its offset).
@@ -172,6 +176,7 @@ struct GlRenderer::Impl {
     // [grey tone][the UI's leading layers mixed in]: the variants are built apart for passes
     // with and without each.
     MeshProgram meshPrograms[2][2][shaders::kMeshVariantCount];
+    MeshProgram foldInRange;   // flat faces lit whole in a tinted pass's fog, the fold without its clamp
     bool variants = true;
     PassValues pass;
     unsigned passId = 0;
@@ -236,6 +241,11 @@ struct GlRenderer::Impl {
     bool addPieces(const DrawItem& it, const GpuMesh& whole, const Vec3& lo, const Vec3& hi, size_t index, GLuint texture,
                    unsigned lights, bool fogged, const Vec3& fwd, const Vec3& eye);
     MeshProgram* meshProgram(unsigned variant);
+    bool fogStaysInRange(const FrameData& frame) const;
+    // Whether the variant is drawn by `foldInRange` in this pass.
+    bool foldsInRange(unsigned variant) const {
+        return variants && variant == kFoggedFaceColour && pass.fogInRange;
+    }
     bool useMeshProgram(unsigned variant, unsigned lights);
 };
 
@@ -279,7 +289,8 @@ MeshProgram* GlRenderer::Impl::meshProgram(unsigned variant) {
     const bool general = variant == shaders::kGeneralMeshVariant;
     const bool tinted = pass.tinted || general;
     const bool grey = pass.grey && !general;
-    MeshProgram& p = meshPrograms[grey][tinted][variant];
+    const bool inRange = foldsInRange(variant);
+    MeshProgram& p = inRange ? foldInRange : meshPrograms[grey][tinted][variant];
     if (!p.tried) {
         p.tried = true;
         std::string defines, name = "mesh";
@@ -305,6 +316,7 @@ MeshProgram* GlRenderer::Impl::meshProgram(unsigned variant) {
         }
         if (grey) define("GREY true");
         if (tinted) define("TINT");
+        if (inRange) define("FOG_IN_RANGE");
         if (p.shader.build(name, shaders::kMeshVertex, shaders::kMeshFragment, defines)) {
             const GLuint id = p.shader.program();
             auto at = [&](const char* n) { return glGetUniformLocation(id, n); };
@@ -488,6 +500,7 @@ bool GlRenderer::Impl::drawBatches(std::vector<Entry>& list, const FrameData& fr
             ++stats.meshDrawCalls;
             stats.instances += int(end - start);
             stats.meshPrograms.set(variants ? first.variant : shaders::kGeneralMeshVariant);
+            if (foldsInRange(first.variant)) stats.fogFoldInRange = true;
         }
         all = all && programReady;
         start = end;
@@ -636,6 +649,27 @@ unsigned GlRenderer::Impl::lightsReaching(const Vec3& lo, const Vec3& hi, const 
     return reached;
 }
 
+// Whether every fogged face lit whole in this pass keeps its lit colour within [0, 1], and the
+// fog its colour: the line from the one to the other then stays inside too, so the fold's clamp
+// would never act and its pixels may skip it. A face's light runs from the ambient alone (turned
+// away from the sun) to the ambient and all of the sun; an unlit face takes its colour as it is.
+bool GlRenderer::Impl::fogStaysInRange(const FrameData& frame) const {
+    auto inside = [](float v) { return v >= 0.0f && v <= 1.0f; };
+    for (int k = 0; k < 3; ++k)
+        if (!inside(pass.fogColor[k])) return false;
+    const Vec3 dim = pass.ambient + glm::min(pass.sunColor, Vec3(0)), bright = pass.ambient + glm::max(pass.sunColor, Vec3(0));
+    for (const std::vector<Entry>* list : {&opaque, &transparent})
+        for (const Entry& e : *list) {
+            if (e.variant != kFoggedFaceColour) continue;
+            const MaterialData& mat = frame.items[e.item].material;
+            const Vec3 paint = rgb(mat.color), glow = rgb(mat.emission);
+            const Vec3 lo = mat.unlit ? Vec3(1) : dim, hi = mat.unlit ? Vec3(1) : bright;
+            for (int k = 0; k < 3; ++k)
+                if (!inside(paint[k] * lo[k] + glow[k]) || !inside(paint[k] * hi[k] + glow[k])) return false;
+        }
+    return true;
+}
+
 // A long opaque shape that the lights reach only in part (a road block under the headlights)
 // or that runs from near the camera into the fog is drawn in pieces across its longest side,
 // each with the lights that reach that piece and with fog only if it reaches the fog: the
@@ -745,6 +779,7 @@ void GlRenderer::Impl::drawCamera(const FrameData& frame, const CameraData& cam,
     }
     sortFrontToBack(opaque);
     std::stable_sort(transparent.begin(), transparent.end(), [](const Entry& a, const Entry& b) { return a.depth > b.depth; });
+    pass.fogInRange = pass.tinted && !pass.grey && fogStaysInRange(frame);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);

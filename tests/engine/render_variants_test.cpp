@@ -310,11 +310,13 @@ TEST_F(ShaderVariants, LeadingWindowLayersAreMixedInByTheScenesPrograms) {
     // With a fog of its own (alpha 1) the scene stands in it from 4 m out, in the sun alone so
     // that its boxes are lit whole: the programs clamp the fogged colour before the tint, so a
     // glow past white, paint the fog's own colour and a fog colour outside [0, 1] each take a
-    // different way through that clamp.
+    // different way through that clamp. Without the glow, under an ambient light dim enough
+    // that no box is lit past white, every colour stays in [0, 1] and the clamp is left out.
     const Color nearFog{0.55f, 0.6f, 0.68f, 1}, wildFog{1.3f, -0.2f, 0.5f, 1};
-    struct Case { const char* what; std::vector<UiItem> front; bool grey, sky; int tints; Color fog = {0, 0, 0, 0}; };
+    struct Case { const char* what; std::vector<UiItem> front; bool grey, sky; int tints; Color fog = {0, 0, 0, 0}; bool glow = true; };
     for (const Case& c : {Case{"a gloom", {gloom}, false, true, 1},
                           Case{"a gloom over a near fog", {gloom}, false, true, 1, nearFog},
+                          Case{"a gloom over a near fog, no colour past white", {gloom}, false, true, 1, nearFog, false},
                           Case{"a gloom over a fog past white and black", {gloom}, false, true, 1, wildFog},
                           Case{"a near fog without a gloom", {}, false, true, 0, nearFog},
                           Case{"two layers, one past white", {gloom, layer({1.4f, -0.2f, 0.5f, 0.4f})}, false, true, 2},
@@ -336,10 +338,11 @@ TEST_F(ShaderVariants, LeadingWindowLayersAreMixedInByTheScenesPrograms) {
         glow.model = glm::translate(Mat4(1), Vec3(-1.5f, 2.2f, 1));
         glow.material.color = {0.9f, 0.5f, 0.2f, 1};
         glow.material.emission = {1.5f, 0.9f, 0.6f, 1};
-        f.items.push_back(glow);
+        if (c.glow) f.items.push_back(glow);
         if (c.fog.a > 0) {
             f.fog = {true, c.fog, 4, 40};
             f.lights.resize(1);   // the sun comes first
+            if (!c.glow) f.ambientIntensity = 0.15f;
             DrawItem fogPaint = glow;   // exactly the fog's colour: nothing for the fog to change
             fogPaint.model = glm::translate(Mat4(1), Vec3(1.5f, 2.2f, 1));
             fogPaint.material.color = c.fog;
@@ -353,6 +356,7 @@ TEST_F(ShaderVariants, LeadingWindowLayersAreMixedInByTheScenesPrograms) {
         EXPECT_EQ(fast.stats.uiTints, c.tints);
         EXPECT_EQ(reference.stats.uiTints, 0);
         EXPECT_EQ(fast.stats.uiQuads + c.tints, reference.stats.uiQuads);
+        if (c.fog.a > 0) EXPECT_EQ(fast.stats.fogFoldInRange, c.tints > 0 && !c.glow);
         if (c.front.empty()) continue;
         // The layers change the picture: this is not a comparison of two bare scenes.
         FrameData bare = f;
