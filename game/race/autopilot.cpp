@@ -48,6 +48,11 @@ constexpr float kDropBack = 1.0f;      // seconds of dropping back before going 
 // while the emptiest oncoming lane shows kCrowding cars fewer than kCrowded, not at all from
 // kCrowded on.
 constexpr float kScoring = 60 / 3.6f, kScoringCost = 1.0f, kCrowded = 2.0f, kCrowding = 0.5f;
+// Where those lanes are crowded, a way past the slower cars of its own half is a gap among the
+// oncoming cars, taken from its own half's lane beside them; from a lane farther off it would
+// first have to cross its own half's column. Every lane farther off costs this much, in full
+// once the emptiest oncoming lane is crowded, not at all where the push above does the work.
+constexpr float kFarLaneCost = 6.0f;
 constexpr float kMinCruise = 8.0f;
 constexpr float kStartCruise = 8.0f;   // start gently: the traffic ahead is not known yet
 // Above about 95 km/h the traffic comes on faster than the steering can take the car out of
@@ -92,6 +97,13 @@ bool footprint(const engine::GameObject& o, float& halfWidth, float& halfLength)
         return true;
     }
     return false;
+}
+
+int nearestLane(float x) {
+    int lane = 0;
+    for (int i = 1; i < 4; ++i)
+        if (std::fabs(x - kLanes[i]) < std::fabs(x - kLanes[lane])) lane = i;
+    return lane;
 }
 
 // How far x is from the nearest lane's centre or the edge of where the car can go.
@@ -573,7 +585,11 @@ bool Autopilot::plan(float dt) {
     bool anyClear = false;
     // Braking late and dropping back only with all the traffic going its way: with oncoming
     // cars about, what they win in one place they lose in another (a braking car spends longer
-    // in the oncoming lanes, a late one finds the way past shut).
+    // in the oncoming lanes, a late one finds the way past shut). Braking late is still the
+    // last way tried before none stays clear: with a car close behind and the one ahead about to
+    // slow for a third, keeping its speed a moment and then braking to the one ahead may be the
+    // only way that does (the cell search, which would take over, sees room beside a car going
+    // its way where that car stays alongside).
     bool allItsWay = true;
     for (float share : seen_) allItsWay = allItsWay && share < 0.5f;
     // Below 60 km/h nothing scores, so a player overtakes through the oncoming lanes rather
@@ -582,10 +598,21 @@ bool Autopilot::plan(float dt) {
     float emptiest = 1e9f;
     for (size_t i = 0; i < 4; ++i)
         if (oncoming_[i] > 0.5f) emptiest = std::min(emptiest, load_[i]);
-    const float scoring = allItsWay ? 0.0f : kScoringCost * std::clamp((kCrowded - emptiest) / kCrowding, 0.0f, 1.0f);
+    const float crowded = allItsWay ? 0.0f : std::clamp((emptiest - kCrowded + kCrowding) / kCrowding, 0.0f, 1.0f);
+    const float scoring = allItsWay ? 0.0f : kScoringCost * (1 - crowded);
+    // How many lanes each lane is from the nearest one with oncoming traffic, beyond the next.
+    std::array<float, 4> farOff{};
+    for (int i = 0; i < 4; ++i) {
+        int d = 4;
+        for (int j = 0; j < 4; ++j)
+            if (oncoming_[size_t(j)] > 0.5f) d = std::min(d, std::abs(i - j));
+        farOff[size_t(i)] = d < 4 ? float(std::max(d - 1, 0)) : 0.0f;
+    }
+    for (int pass = 0; pass < 2; ++pass)
     for (int k = 0; k < kPaces; ++k) {
         const Pace& pace = paces[k];
-        if (k >= kFirstLate && !allItsWay) continue;
+        const bool late = k >= kFirstLate && k < kFirstDropBack;
+        if (pass == 0 ? k >= kFirstLate && !allItsWay : allItsWay || anyClear || !late) continue;
         // Think as far ahead as the cars in sight need to reach it at this speed: braking
         // does not make the oncoming traffic go away, it only brings it later.
         // Dropping back is thought through as far as its slowest part needs: it must get
@@ -614,6 +641,7 @@ bool Autopilot::plan(float dt) {
             // a gap is a second in the way of both lanes' traffic.
             c += kWaitCost * std::min(lanePenalty(self_.x), 1.0f) * std::max(offLane(self_.x, maxPos_) - kOffLane, 0.0f) *
                  (w.end == 0 ? horizon : w.depart);
+            c += kFarLaneCost * crowded * farOff[size_t(nearestLane(x))];
             if (wantCrate && std::fabs(x - crateX) < 0.8f) c -= 3;
             if (!anyClear || c < bestCost) bestCost = c, best = w, bestK = k, bestXs = xs;
             anyClear = true;
