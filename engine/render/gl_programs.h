@@ -40,12 +40,19 @@ uniform vec3 uAmbient;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 #endif
+#if defined(FACE_LIGHT) && defined(SPOT_LIGHTS) && !defined(TEXTURED)
+#define LIT_FACE   // local lights on plain flat faces: the rest of the colour folded per corner
+#endif
 #ifdef FACE_COLOUR
 flat out vec4 vColor;     // the face's colour as lit, emission added; with fog, less the fog's colour
 #if defined(FOG)
 uniform vec3 uCamPos;
 uniform vec4 uFogColor;
 #endif
+#elif defined(LIT_FACE)
+flat out vec3 vNormal;
+flat out vec4 vColor;
+flat out vec3 vLit;       // the paint under the sun and the ambient light, emission added
 #else
 #ifdef FACE_LIGHT
 flat out vec3 vNormal;    // the face's, normalised: its three corners have the same one
@@ -114,6 +121,10 @@ void main() {
     vColor = vec4(rgb, iColor.a);
 #elif defined(FACE_COLOUR)
     vColor = vec4(iColor.rgb * light + iEmission.rgb, iColor.a);
+#elif defined(LIT_FACE)
+    vNormal = n;
+    vColor = iColor;
+    vLit = iColor.rgb * light + iEmission.rgb;
 #else
 #ifdef FACE_LIGHT
     vNormal = n;
@@ -137,7 +148,9 @@ void main() {
 // worked out per corner, the same value at all three, and handed on without interpolation;
 // with FACE_COLOUR, for flat faces that no texture or local light varies, the lit colour
 // itself, so that a pixel is left only the fog; with fog, the colour less the fog's and the
-// place as seen from the camera, so that the fog is one multiply-add), TINT (the UI's leading
+// place as seen from the camera, so that the fog is one multiply-add; with local lights and no
+// texture, the paint under the sun with the emission added, which a pixel adds the paint under
+// its local lights to: one input fewer for every pixel to take in), TINT (the UI's leading
 // layers mixed in; built apart from the same variant without, for passes that have none;
 // with FOG_IN_RANGE, for passes whose fogged faces lit whole all keep their colours in [0, 1]
 // under a fog colour in [0, 1], the fold without its clamp interval), GREY (true: the grey
@@ -160,8 +173,15 @@ flat in vec3 vFrom;
 flat in vec3 vTo;
 #endif
 #endif
+#if defined(FACE_LIGHT) && defined(SPOT_LIGHTS) && !defined(TEXTURED)
+#define LIT_FACE   // the corners folded the paint under the sun, and the emission, into vLit
+#endif
 #ifdef FACE_COLOUR
 flat in vec4 vColor;
+#elif defined(LIT_FACE)
+flat in vec3 vNormal;
+flat in vec4 vColor;
+flat in vec3 vLit;
 #else
 #ifdef FACE_LIGHT
 flat in vec3 vNormal;
@@ -209,7 +229,10 @@ void main() {
 #else
     vec4 base = vColor;
 #endif
-#ifdef FACE_LIGHT
+#if defined(LIT_FACE)
+    vec3 light = vec3(0.0);   // the local lights alone: the sun's share is in vLit
+    vec3 n = vNormal;
+#elif defined(FACE_LIGHT)
     vec3 light = vLight;
     vec3 n = vNormal;
 #else
@@ -251,7 +274,11 @@ void main() {
         }
     }
 #endif
+#ifdef LIT_FACE
+    vec3 rgb = vLit + base.rgb * light;
+#else
     vec3 rgb = base.rgb * light + vEmission.rgb;
+#endif
 #endif
 #ifdef FOG
     if (FOG) {
