@@ -114,6 +114,14 @@ void MeshRenderer::awake() {
     if (RenderSystem* s = RenderSystem::of(world())) s->add(*this);
 }
 
+void MeshRenderer::onEnable() {
+    if (RenderSystem* s = RenderSystem::of(world())) s->enable(*this);
+}
+
+void MeshRenderer::onDisable() {
+    if (RenderSystem* s = RenderSystem::of(world())) s->disable(*this);
+}
+
 bool MeshRenderer::isVisible() const {
     if (!watched_)
         if (World* w = gameObject().world())

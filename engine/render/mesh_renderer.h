@@ -21,6 +21,8 @@
 #include "engine/render/mesh_desc.h"
 #include "engine/scene/component.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -72,6 +74,8 @@ public:
     bool isVisible() const;
 
     void awake() override;
+    void onEnable() override;
+    void onDisable() override;
 
     static void describe(TypeBuilder<MeshRenderer>& t);
 
@@ -80,6 +84,9 @@ private:
     bool visible_ = false;
     long long testedFrame_ = -1;   // frame of the last visibility test (for the draw's culling)
     bool watched_ = false;         // tested even when the world does not draw
+    std::uint64_t order_ = 0;      // place among the render system's renderers (the order drawn)
+    std::ptrdiff_t enabledAt_ = -1;   // index in the render system's enabled list; −1: not in it
+    Mat4 model_{1.0f};             // world matrix of the last visibility test
 };
 
 } // namespace engine

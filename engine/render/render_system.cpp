@@ -77,8 +77,47 @@ bool hasVisibilityHandler(const GameObject& go) {
 } // namespace
 
 void RenderSystem::add(MeshRenderer& r) {
+    r.order_ = added_++;
     renderers_.emplace_back(&r);
     if (hasVisibilityHandler(r.gameObject())) watch(r);
+}
+
+void RenderSystem::enable(MeshRenderer& r) {
+    if (!listing_ || r.enabledAt_ >= 0) return;
+    r.enabledAt_ = std::ptrdiff_t(enabled_.size());
+    enabled_.push_back(&r);
+}
+
+void RenderSystem::disable(MeshRenderer& r) {
+    if (r.enabledAt_ < 0) return;
+    enabled_[size_t(r.enabledAt_)] = nullptr;
+    r.enabledAt_ = -1;
+    enabledHoles_ = true;
+    left_.emplace_back(&r);
+}
+
+void RenderSystem::tidyEnabled() {
+    if (!listing_) {
+        listing_ = true;
+        for (auto& ref : renderers_)
+            if (MeshRenderer* r = ref.get(); r && r->isActiveAndEnabled()) enable(*r);
+    }
+    if (!enabledHoles_ && enabledInOrder_ == enabled_.size()) return;
+    size_t kept = 0, inOrder = 0;
+    for (size_t i = 0; i < enabled_.size(); ++i) {
+        if (!enabled_[i]) continue;
+        if (i < enabledInOrder_) ++inOrder;
+        enabled_[kept++] = enabled_[i];
+    }
+    enabled_.resize(kept);
+    // The ones enabled since: sorted among themselves, then merged into the rest.
+    auto byOrder = [](const MeshRenderer* a, const MeshRenderer* b) { return a->order_ < b->order_; };
+    const auto mid = enabled_.begin() + std::ptrdiff_t(inOrder);
+    std::sort(mid, enabled_.end(), byOrder);
+    std::inplace_merge(enabled_.begin(), mid, enabled_.end(), byOrder);
+    for (size_t i = 0; i < enabled_.size(); ++i) enabled_[i]->enabledAt_ = std::ptrdiff_t(i);
+    enabledInOrder_ = enabled_.size();
+    enabledHoles_ = false;
 }
 
 void RenderSystem::watch(MeshRenderer& r) {
@@ -136,6 +175,13 @@ void RenderSystem::afterLateUpdate(World& world) {
         prune(watched_);
         pruneDue_ = false;
     }
+    // Out of the scene: no callback, and each starts again from "not seen".
+    for (auto& ref : left_)
+        if (MeshRenderer* r = ref.get(); r && !r->isActiveAndEnabled()) {
+            r->visible_ = false;
+            r->testedFrame_ = -1;
+        }
+    left_.clear();
     const auto& cams = activeCameras(world);
     const Vec2 size = Camera::screenSize(&world);
     frusta_.clear();
@@ -145,22 +191,32 @@ void RenderSystem::afterLateUpdate(World& world) {
     // Without drawing, a renderer nobody listens to needs no answer: its draw-side flag is
     // never read and no handler would hear of a change.
     const bool drawing = world.platform() && !world.platform()->headless();
+    if (drawing || listing_) tidyEnabled();
     std::vector<std::pair<Ref<MeshRenderer>, bool>> changed;
-    for (auto& ref : drawing ? renderers_ : watched_) {
-        MeshRenderer* r = ref.get();
-        if (!r) { pruneDue_ = true; continue; }   // a renderer removed on its own
+    auto test = [&](MeshRenderer* r) {
         if (!r->isActiveAndEnabled()) {
-            // Out of the scene: no callback, and it starts again from "not seen".
             r->visible_ = false;
             r->testedFrame_ = -1;
-            continue;
+            return;
         }
         // The few listened-to renderers have parents of their own: nothing to share there.
-        const bool seen = inView(*r, drawing ? worldMatrix(r->transform()) : r->transform().localToWorld());
+        if (drawing) r->model_ = worldMatrix(r->transform());
+        const bool seen = inView(*r, drawing ? r->model_ : r->transform().localToWorld());
         r->testedFrame_ = frame;
         if (seen != r->visible_) {
             r->visible_ = seen;
-            changed.emplace_back(ref, seen);
+            changed.emplace_back(r, seen);
+        }
+    };
+    if (drawing) {
+        for (MeshRenderer* r : enabled_) test(r);
+        passFrame_ = frame;
+        passPoses_ = Transform::poseChanges();
+    } else {
+        for (auto& ref : watched_) {
+            MeshRenderer* r = ref.get();
+            if (!r) { pruneDue_ = true; continue; }   // a renderer removed on its own
+            test(r);
         }
     }
     // Handlers may hide objects or return cars to a pool: call them after the walk.
@@ -198,13 +254,16 @@ void RenderSystem::draw(World& world, FrameData& frame) {
     if (cams.empty()) return;   // nothing can be seen
 
     const long long now = world.time().frameCount;
-    frame.items.reserve(frame.items.size() + renderers_.size());
-    for (auto& ref : renderers_) {
-        MeshRenderer* r = ref.get();
-        if (!r || !r->drawn || !r->isActiveAndEnabled()) continue;
+    // The visibility pass's matrices hold while no pose has changed since (a handler that
+    // parks a car moves it).
+    const bool posesKept = passFrame_ == now && passPoses_ == Transform::poseChanges();
+    tidyEnabled();
+    frame.items.reserve(frame.items.size() + enabled_.size());
+    for (MeshRenderer* r : enabled_) {
+        if (!r->drawn || !r->isActiveAndEnabled()) continue;
         // Culled by this frame's visibility pass; one the pass left out is tested here.
         if (r->testedFrame_ == now && !r->visible_) continue;
-        const Mat4 model = worldMatrix(r->transform());
+        const Mat4 model = posesKept && r->testedFrame_ == now ? r->model_ : worldMatrix(r->transform());
         if (r->testedFrame_ != now && !frusta_.empty() && !inView(*r, model)) continue;
         DrawItem item;
         item.mesh = &r->mesh;

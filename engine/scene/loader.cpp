@@ -28,6 +28,7 @@ struct SceneAccess {
     static void attachRaw(GameObject& child, GameObject* parent) {
         Transform& t = child.transform();
         t.parent_ = parent ? &parent->transform() : nullptr;
+        ++Transform::poseChanges_;
         if (parent) parent->transform().children_.push_back(&t);
     }
     static const TypeInfo* typeOf(const Component& c) { return c.type_; }

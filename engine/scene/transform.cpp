@@ -31,6 +31,7 @@ Vec3 Transform::position() const {
 }
 
 void Transform::setPosition(const Vec3& p) {
+    ++poseChanges_;
     if (!parent_) { localPosition_ = p; return; }
     // Each ancestor's step undone, from the root down. A zero scale cannot be undone; that
     // axis is left as the world gives it rather than turned into infinities.
@@ -50,6 +51,7 @@ Quat Transform::rotation() const {
 }
 
 void Transform::setRotation(const Quat& q) {
+    ++poseChanges_;
     if (!parent_) { localRotation_ = glm::normalize(q); return; }
     localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * q);
 }
@@ -67,12 +69,14 @@ void Transform::translate(const Vec3& d, Space space) {
 
 void Transform::rotate(const Vec3& e, Space space) {
     Quat q = math::euler(e);
+    ++poseChanges_;
     if (space == Space::Self) localRotation_ = glm::normalize(localRotation_ * q);
     else setRotation(q * rotation());
 }
 
 void Transform::rotate(const Vec3& axis, float degrees, Space space) {
     Quat q = math::angleAxis(degrees, axis);
+    ++poseChanges_;
     if (space == Space::Self) localRotation_ = glm::normalize(localRotation_ * q);
     else setRotation(q * rotation());
 }
@@ -114,6 +118,7 @@ int Transform::siblingIndex() const {
 void Transform::setParent(Transform* newParent, bool worldPositionStays) {
     if (newParent == parent_) return;
     if (newParent && newParent->isChildOf(this)) return;  // would make a cycle
+    ++poseChanges_;
     Vec3 wp{};
     Quat wr{};
     Vec3 ws{};

@@ -2,6 +2,7 @@
 // Position, rotation and scale of a game object relative to its parent, and the hierarchy.
 #include "engine/core/math.h"
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -23,11 +24,14 @@ public:
     const Vec3& localPosition() const { return localPosition_; }
     const Quat& localRotation() const { return localRotation_; }
     const Vec3& localScale() const { return localScale_; }
-    void setLocalPosition(const Vec3& p) { localPosition_ = p; }
-    void setLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
-    void setLocalScale(const Vec3& s) { localScale_ = s; }
+    void setLocalPosition(const Vec3& p) { localPosition_ = p; ++poseChanges_; }
+    void setLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); ++poseChanges_; }
+    void setLocalScale(const Vec3& s) { localScale_ = s; ++poseChanges_; }
     Vec3 localEulerAngles() const { return math::eulerAngles(localRotation_); }
-    void setLocalEulerAngles(const Vec3& e) { localRotation_ = math::euler(e); }
+    void setLocalEulerAngles(const Vec3& e) { localRotation_ = math::euler(e); ++poseChanges_; }
+    // Goes up by one at every change of any transform's pose or parent on this thread: while
+    // it stands still, every world matrix worked out since is still right.
+    static std::uint64_t poseChanges() { return poseChanges_; }
 
     // World pose.
     Vec3 position() const;
@@ -80,6 +84,7 @@ private:
     Vec3 localPosition_{0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1};
+    static inline thread_local std::uint64_t poseChanges_ = 0;
 };
 
 } // namespace engine

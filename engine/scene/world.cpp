@@ -231,6 +231,7 @@ void World::processDestroys() {
                 auto& kids = r->transform().parent()->children_;
                 kids.erase(std::remove(kids.begin(), kids.end(), &r->transform()), kids.end());
                 r->transform().parent_ = nullptr;
+                ++Transform::poseChanges_;
             }
         }
         // Components removed one by one (their objects stay).
@@ -322,6 +323,7 @@ bool World::loadSceneNow(const std::string& name) {
     GameObject* holder = loader::cloneTree(*data->tree.root, nullptr, [this](std::unique_ptr<GameObject> g) { return adopt(std::move(g)); }, created);
     std::vector<Transform*> roots = holder->transform().children_;
     for (Transform* t : roots) t->parent_ = nullptr;
+    ++Transform::poseChanges_;
     holder->transform().children_.clear();
     holder->kill();
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return !o->alive(); });

@@ -268,6 +268,68 @@ TEST_F(RenderWorld, EachFrameHandedOverHoldsThatFrameAlone) {
     }
 }
 
+// On first being seen, moves one box and shows another: after the visibility pass, before the
+// frame is drawn.
+class SightMover : public Component {
+public:
+    Transform* move = nullptr;
+    MeshRenderer* show = nullptr;
+    void onBecameVisible() override {
+        move->setPosition(move->position() + Vec3(0, 1, 0));
+        show->setEnabled(true);
+    }
+    static void describe(TypeBuilder<SightMover>&) {}
+};
+ENGINE_COMPONENT(SightMover)
+
+TEST_F(RenderWorld, DrawnItemsKeepTheirOrderAndFollowWhatChangesAfterTheVisibilityPass) {
+    FrameRecorder window;
+    world.setPlatform(&window);
+    addCamera(Vec3(0))->gameObject().setTag("MainCamera");
+    std::vector<MeshRenderer*> boxes;
+    for (int i = 0; i < 5; ++i) boxes.push_back(addBox(Vec3(float(i) - 2, 0, 10)));
+    auto drawn = [&] {
+        std::vector<int> order;
+        for (const DrawItem& it : window.frames.back().items)
+            for (size_t i = 0; i < boxes.size(); ++i)
+                if (it.mesh == &boxes[i]->mesh) order.push_back(int(i));
+        return order;
+    };
+    world.frame(kDt);
+    EXPECT_EQ(drawn(), (std::vector<int>{0, 1, 2, 3, 4}));
+
+    // Hidden and shown again, each comes back in its own place, not at the end.
+    boxes[1]->setEnabled(false);
+    boxes[3]->gameObject().setActive(false);
+    world.frame(kDt);
+    EXPECT_EQ(drawn(), (std::vector<int>{0, 2, 4}));
+    EXPECT_FALSE(boxes[1]->isVisible());
+    boxes[3]->gameObject().setActive(true);
+    boxes[1]->setEnabled(true);
+    world.frame(kDt);
+    EXPECT_EQ(drawn(), (std::vector<int>{0, 1, 2, 3, 4}));
+
+    // A handler moves box 0 and shows box 2 after the pass: the frame has both as they are then.
+    boxes[2]->setEnabled(false);
+    world.frame(kDt);
+    MeshRenderer* trigger = addBox(Vec3(0, 0, 20), "Trigger");
+    auto* mover = trigger->gameObject().addComponent<SightMover>();
+    mover->move = &boxes[0]->transform();
+    mover->show = boxes[2];
+    world.frame(kDt);
+    EXPECT_EQ(drawn(), (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_NEAR(window.frames.back().items[0].model[3].y, 1, 1e-5) << "drawn where the handler put it";
+
+    // One destroyed while hidden leaves no trace.
+    boxes[4]->setEnabled(false);
+    world.destroy(&boxes[4]->gameObject());
+    boxes.pop_back();
+    world.frame(kDt);
+    world.frame(kDt);
+    EXPECT_EQ(drawn(), (std::vector<int>{0, 1, 2, 3}));
+    world.setPlatform(nullptr);
+}
+
 // ---------------------------------------------------------------- materials
 
 class MaterialTest : public ::testing::Test {
