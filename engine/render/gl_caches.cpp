@@ -313,11 +313,21 @@ MeshCache::Key MeshCache::keyOf(const MeshDesc& desc, bool smooth) {
 }
 
 const GpuMesh& MeshCache::get(const MeshDesc& desc, bool smooth, GLuint instanceBuffer) {
+    constexpr size_t kMaxRecalled = 8192;
+    if (auto r = recall_.find(&desc); r != recall_.end() && r->second.smooth == smooth && r->second.desc == desc)
+        return *r->second.mesh;
     Key key = keyOf(desc, smooth);
     auto it = meshes_.find(key);
-    if (it != meshes_.end()) return it->second;
-    const MeshData data = buildMesh(desc, key.smooth);
-    return upload(std::move(key), data, instanceBuffer);
+    const GpuMesh* mesh = nullptr;
+    if (it != meshes_.end()) {
+        mesh = &it->second;
+    } else {
+        const MeshData data = buildMesh(desc, key.smooth);
+        mesh = &upload(std::move(key), data, instanceBuffer);   // node-based: stays where it is
+    }
+    if (recall_.size() >= kMaxRecalled) recall_.clear();
+    recall_[&desc] = {desc, smooth, mesh};
+    return *mesh;
 }
 
 const GpuMesh& MeshCache::piece(const MeshDesc& desc, bool smooth, int axis, int count, int first, int last, GLuint instanceBuffer) {

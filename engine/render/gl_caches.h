@@ -49,6 +49,15 @@ private:
     static Key keyOf(const MeshDesc& desc, bool smooth);
     const GpuMesh& upload(Key key, const MeshData& data, GLuint instanceBuffer);
     std::unordered_map<Key, GpuMesh, KeyHash> meshes_, pieces_;
+    // What get() last answered for a description at that address (a renderer's own, the same
+    // every frame): the shape is compared, not hashed, and copied only when it changed. Entries
+    // of renderers gone are dropped all at once when they pile up.
+    struct Recall {
+        MeshDesc desc;
+        bool smooth = false;
+        const GpuMesh* mesh = nullptr;
+    };
+    std::unordered_map<const MeshDesc*, Recall> recall_;
 };
 
 // Where a texture has anything to show when drawn magnified. A quad drawn at or above the

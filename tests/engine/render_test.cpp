@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -89,6 +90,45 @@ TEST_P(RenderTest, BoxAtNegativeXLandsOnTheLeft) {
     EXPECT_GT(blueX / blueN, kW / 2);
     // Right above the centre of its projected position.
     EXPECT_NEAR(double(redX) / double(redN), project({-3, 0, 0}).x, 3);
+}
+
+// A renderer's shape changed where it lies (the same description, new values) is drawn as a
+// fresh description with those values would be, and going back draws the first shape again.
+TEST_P(RenderTest, AShapeChangedInPlaceIsDrawnAsItIsNow) {
+    auto lit = [&](const MeshDesc& mesh, bool smooth) {
+        FrameData f;
+        f.cameras.push_back(camera());
+        f.items.push_back(box(&mesh, {0, 0, 0}, {1, 0, 0, 1}, false));
+        f.items.back().material.smooth = smooth;
+        f.lights.push_back({});   // the sun straight down: round shapes shade across
+        const Picture p = draw(f);
+        std::vector<int> reds;
+        for (int y = 0; y < p.h; ++y)
+            for (int x = 0; x < p.w; ++x) reds.push_back(p.at(x, y).r);
+        return reds;
+    };
+    struct Step { Primitive primitive; Vec3 size; Vec3 offset; int segments; bool smooth; };
+    const Step steps[] = {
+        {Primitive::Box, {1, 1, 1}, {0, 0, 0}, 12, false},
+        {Primitive::Box, {3, 1, 1}, {0, 0, 0}, 12, false},
+        {Primitive::Box, {3, 1, 1}, {0, 1, 0}, 12, false},
+        {Primitive::Sphere, {3, 3, 3}, {0, 0, 0}, 12, false},
+        {Primitive::Sphere, {3, 3, 3}, {0, 0, 0}, 12, true},
+        {Primitive::Sphere, {3, 3, 3}, {0, 0, 0}, 5, true},
+        {Primitive::Box, {1, 1, 1}, {0, 0, 0}, 12, false},
+    };
+    MeshDesc inPlace;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(int(&s - steps));
+        inPlace.primitive = s.primitive;
+        inPlace.size = s.size;
+        inPlace.offset = s.offset;
+        inPlace.segments = s.segments;
+        const auto fresh = std::make_unique<MeshDesc>(inPlace);
+        const std::vector<int> now = lit(inPlace, s.smooth);
+        EXPECT_EQ(now, lit(*fresh, s.smooth));
+        EXPECT_GT(std::count_if(now.begin(), now.end(), [](int r) { return r > 0; }), 0);
+    }
 }
 
 TEST_P(RenderTest, PaintedAndLitColoursReachThePicture) {
