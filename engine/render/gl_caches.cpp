@@ -298,11 +298,10 @@ size_t MeshCache::KeyHash::operator()(const Key& k) const {
 }
 
 MeshCache::~MeshCache() {
-    for (auto* map : {&meshes_, &pieces_})
-        for (auto& [key, m] : *map) {
-            glDeleteVertexArrays(1, &m.vao);
-            glDeleteBuffers(1, &m.vbo);
-        }
+    for (Page& p : pages_) {
+        glDeleteVertexArrays(1, &p.vao);
+        glDeleteBuffers(1, &p.vbo);
+    }
 }
 
 MeshCache::Key MeshCache::keyOf(const MeshDesc& desc, bool smooth) {
@@ -354,24 +353,38 @@ const GpuMesh& MeshCache::upload(Key key, const MeshData& data, GLuint instanceB
         const MeshVertex* v = &data.vertices[i];
         m.flatFaces = v[0].normal == v[1].normal && v[0].normal == v[2].normal;
     }
-    glGenVertexArrays(1, &m.vao);
-    glGenBuffers(1, &m.vbo);
-    glBindVertexArray(m.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(), GL_STATIC_DRAW);
     const GLsizei stride = sizeof(MeshVertex);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-    for (GLuint loc = 3; loc <= 9; ++loc) {
-        glEnableVertexAttribArray(loc);
-        glVertexAttribDivisor(loc, 1);
+    if (m.vertexCount > 0 && (pages_.empty() || pages_.back().used + m.vertexCount > pages_.back().capacity)) {
+        Page p;
+        p.capacity = std::max(kPageVertices, m.vertexCount);
+        glGenVertexArrays(1, &p.vao);
+        glGenBuffers(1, &p.vbo);
+        glBindVertexArray(p.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, p.vbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(p.capacity) * stride, nullptr, GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+        // The instance attributes: where they are read from is set by each draw's batch list.
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        for (GLuint loc = 3; loc <= 9; ++loc) {
+            glEnableVertexAttribArray(loc);
+            glVertexAttribDivisor(loc, 1);
+        }
+        glBindVertexArray(0);
+        pages_.push_back(p);
     }
-    glBindVertexArray(0);
+    if (m.vertexCount > 0) {
+        Page& p = pages_.back();
+        glBindBuffer(GL_ARRAY_BUFFER, p.vbo);
+        glBufferSubData(GL_ARRAY_BUFFER, GLintptr(p.used) * stride, GLsizeiptr(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data());
+        m.vao = p.vao;
+        m.first = p.used;
+        p.used += m.vertexCount;
+    }
     auto& map = key.axis < 0 ? meshes_ : pieces_;
     return map.emplace(std::move(key), m).first->second;
 }

@@ -18,7 +18,8 @@ namespace engine::render {
 struct Image;
 
 struct GpuMesh {
-    GLuint vao = 0, vbo = 0;
+    GLuint vao = 0;          // the vertex array of the page that holds the shape (0: no vertices)
+    GLint first = 0;         // the shape's first vertex in that page
     GLsizei vertexCount = 0;
     // The three corners of every triangle share one normal: the light on a face is the same
     // at every one of its pixels as long as only the sun and the ambient light it.
@@ -58,6 +59,13 @@ private:
         const GpuMesh* mesh = nullptr;
     };
     std::unordered_map<const MeshDesc*, Recall> recall_;
+    // The shapes' vertices share a few large buffers, each with its one vertex array, so that
+    // the draws of different shapes one after another change no vertex state (a software
+    // driver re-validates it at every change: ~2 µs a draw). A shape larger than a page has
+    // one of its own.
+    struct Page { GLuint vao = 0, vbo = 0; GLsizei used = 0, capacity = 0; };
+    static constexpr GLsizei kPageVertices = 1 << 16;
+    std::vector<Page> pages_;
 };
 
 // Where a texture has anything to show when drawn magnified. A quad drawn at or above the

@@ -178,6 +178,7 @@ struct GlRenderer::Impl {
     MeshProgram meshPrograms[2][2][shaders::kMeshVariantCount];
     MeshProgram foldInRange;   // flat faces lit whole in a tinted pass's fog, the fold without its clamp
     bool variants = true;
+    bool baseInstance = false;   // the context draws from a first instance (desktop GL 4.2, or its extension)
     PassValues pass;
     unsigned passId = 0;
     MeshCache meshes;
@@ -266,6 +267,7 @@ bool GlRenderer::init() {
     glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &kind);
     if (kind != GL_NONE) glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
     m.direct = depthBits >= 24;
+    m.baseInstance = epoxy_is_desktop_gl() && (epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_base_instance"));
     return true;
 }
 
@@ -467,7 +469,18 @@ bool GlRenderer::Impl::drawBatches(std::vector<Entry>& list, const FrameData& fr
     glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances.data());
 
     const GLsizei stride = sizeof(Instance);
-    GLuint boundTexture = 0;
+    // Where a batch's instances are read from: with base instances the page's vertex array
+    // points at the list's buffer once and each draw names its first instance, so draws of one
+    // page change no vertex state at all; without, the attributes move to each batch's slice.
+    const bool byBase = baseInstance && variants;
+    auto pointInstances = [&](size_t base) {
+        for (GLuint c = 0; c < 4; ++c)
+            glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, model) + c * 16));
+        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, color)));
+        glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, emission)));
+        glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, uvScale)));
+    };
+    GLuint boundVao = 0, boundTexture = 0;
     unsigned boundVariant = ~0u, boundLights = ~0u;
     bool programReady = false, all = true;
     for (size_t start = 0; start < list.size();) {
@@ -483,19 +496,21 @@ bool GlRenderer::Impl::drawBatches(std::vector<Entry>& list, const FrameData& fr
         }
         const GpuMesh& gm = *first.mesh;
         if (gm.vertexCount > 0 && programReady) {
-            glBindVertexArray(gm.vao);
-            // GL 3.3 / ES 3.0 have no base instance, so the group's slice is addressed by offset.
-            size_t base = start * sizeof(Instance);
-            for (GLuint c = 0; c < 4; ++c)
-                glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, model) + c * 16));
-            glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, color)));
-            glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, emission)));
-            glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, uvScale)));
+            const bool newPage = gm.vao != boundVao;
+            if (newPage) {
+                glBindVertexArray(gm.vao);
+                boundVao = gm.vao;
+            }
+            // GL 3.3 / ES 3.0 have no base instance: there the group's slice is addressed by offset.
+            if (newPage || !byBase) pointInstances(byBase ? 0 : start * sizeof(Instance));
             if (first.texture != boundTexture) {
                 glBindTexture(GL_TEXTURE_2D, first.texture);
                 boundTexture = first.texture;
             }
-            glDrawArraysInstanced(GL_TRIANGLES, 0, gm.vertexCount, GLsizei(end - start));
+            if (byBase)
+                glDrawArraysInstancedBaseInstance(GL_TRIANGLES, gm.first, gm.vertexCount, GLsizei(end - start), GLuint(start));
+            else
+                glDrawArraysInstanced(GL_TRIANGLES, gm.first, gm.vertexCount, GLsizei(end - start));
             ++stats.drawCalls;
             ++stats.meshDrawCalls;
             stats.instances += int(end - start);

@@ -31,9 +31,9 @@ public:
     // drawn straight into the window, keeping them costs a full-screen copy per frame.
     void setKeepPicture(bool on);
 
-    // Off: every mesh goes through the general program and every UI quad samples its texture
-    // as the texture says, the reference that the pixel tests hold the variants to. On by
-    // default.
+    // Off: every mesh goes through the general program (each batch's instances addressed by
+    // offset, not by base instance) and every UI quad samples its texture as the texture says,
+    // the reference that the pixel tests hold the variants to. On by default.
     void setShaderVariants(bool on);
 
     using Stats = RenderStats;

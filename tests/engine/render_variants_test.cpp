@@ -244,6 +244,46 @@ TEST_F(ShaderVariants, EachDrawsThePictureOfTheGeneralProgram) {
 // The UI's cheaper ways against the general one (every quad through its texture's own sampler,
 // plain colours through white), over the fixture's frame: half-transparent plain layers, sprites
 // drawn larger than, at and smaller than their own size, and text between them.
+// The mesh cache keeps shapes' vertices in shared pages, and a shape too large for one in a page
+// of its own: every draw must read its own shape's vertices whichever page the draw before it
+// used, so the picture cannot depend on the order the shapes were first met in.
+TEST_F(ShaderVariants, ShapesInDifferentVertexPagesDrawTheirOwnVertices) {
+    ASSERT_FALSE(scene.cameras.empty());
+    const CameraData& cam = scene.cameras[0];
+    const Vec3 fwd = cam.rotation * Vec3(0, 0, 1), right = cam.rotation * Vec3(1, 0, 0), up = cam.rotation * Vec3(0, 1, 0);
+    MeshDesc bigShape, boxShape;
+    bigShape.primitive = Primitive::Sphere;   // ~2 900 vertices a copy: the row is larger than a shared page
+    bigShape.size = {0.45f, 0.45f, 0.45f};
+    bigShape.segments = 32;
+    bigShape.count = 40;
+    bigShape.step = {0.5f, 0, 0};
+    boxShape.size = {0.8f, 0.8f, 0.8f};
+    DrawItem big, box;
+    big.mesh = &bigShape;
+    big.model = glm::translate(Mat4(1), cam.position + fwd * 12.0f - right * 10.0f + up * 1.0f) * glm::mat4_cast(cam.rotation);
+    big.material.color = {0.9f, 0.3f, 0.2f, 1};
+    box.mesh = &boxShape;
+    box.model = glm::translate(Mat4(1), cam.position + fwd * 6.0f - up * 0.8f + right * 0.6f) * glm::mat4_cast(cam.rotation);
+    box.material.color = {0.2f, 0.4f, 0.9f, 1};
+    FrameData onlyBox = scene, onlyBig = scene, all = scene;
+    onlyBox.items = {box};
+    onlyBig.items = {big};
+    all.items.insert(all.items.end(), {big, box});
+
+    // One renderer meets the fixture's shapes first, then the row, then the box; the other the
+    // box, the fixture's shapes, then the row: the shapes lie in other pages and at other places.
+    render::GlRenderer sceneFirst, boxFirst;
+    ASSERT_TRUE(sceneFirst.init());
+    ASSERT_TRUE(boxFirst.init());
+    const Drawn without = draw(sceneFirst, scene);
+    draw(boxFirst, onlyBox);
+    draw(boxFirst, scene);
+    draw(boxFirst, onlyBig);
+    const Drawn a = draw(sceneFirst, all), b = draw(boxFirst, all);
+    EXPECT_EQ(differing(a, b, 0), 0);
+    EXPECT_GT(differing(a, without, 2), 2000) << "the row and the box are in the picture";
+}
+
 TEST_F(ShaderVariants, UiQuadsDrawThePictureOfTheGeneralProgram) {
     FrameData f = scene;
 
