@@ -608,6 +608,8 @@ bool Autopilot::plan(float dt) {
             if (oncoming_[size_t(j)] > 0.5f) d = std::min(d, std::abs(i - j));
         farOff[size_t(i)] = d < 4 ? float(std::max(d - 1, 0)) : 0.0f;
     }
+    // Every way once (with oncoming traffic about, the steady speeds only); with oncoming
+    // traffic about and none of those clear, braking late as well.
     for (int pass = 0; pass < 2; ++pass)
     for (int k = 0; k < kPaces; ++k) {
         const Pace& pace = paces[k];
