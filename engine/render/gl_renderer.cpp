@@ -132,6 +132,7 @@ struct PassValues {
     Mat4 viewProj{1.0f};
     Vec3 camPos{0}, ambient{0}, sunDir{0, -1, 0}, sunColor{0};
     float fogColor[4] = {}, fogRange[2] = {};   // the fog factor's offset and slope with distance
+    float fogNear = 0;                          // where the fog begins to show
     int lightCount = 0;
     bool grey = false;   // the grey tone in the programs themselves
     float tint[4] = {0, 0, 0, 1};   // the UI's leading layers, mixed in by the programs
@@ -232,6 +233,11 @@ struct GlRenderer::Impl {
     void coverSky(const FrameData& frame, const Mat4& viewProj, const Vec3& eye, float pixelsPerSlope, int w, int h);
     void setLights(const FrameData& frame, const CameraData& cam);
     void sortFrontToBack(std::vector<Entry>& list);
+    // Wholly nearer than where the fog begins, a mesh keeps its colours exactly: its variant
+    // leaves the fog out.
+    bool reachesFog(const Sphere& bounds, const Vec3& eye) const {
+        return pass.fogColor[3] > 0.5f && glm::length(bounds.centre - eye) + bounds.radius > pass.fogNear;
+    }
     unsigned lightsReaching(const Vec3& lo, const Vec3& hi, const Mat4& model) const;
     bool addPieces(const DrawItem& it, const GpuMesh& whole, const Vec3& lo, const Vec3& hi, size_t index, GLuint texture,
                    unsigned lights, bool fogged, const Vec3& fwd, const Vec3& eye);
@@ -680,9 +686,10 @@ bool GlRenderer::Impl::fogStaysInRange(const FrameData& frame) const {
 }
 
 // A long opaque shape that the lights reach only in part (a road block under the headlights)
-// is drawn in pieces across its longest side, each with the lights that reach that piece: the
-// pixels of the rest are not shaded for what adds nothing there. Neighbouring pieces lit alike
-// are drawn as one. False when it is drawn whole.
+// or that runs from near the camera into the fog is drawn in pieces across its longest side,
+// each with the lights that reach that piece and with fog only if it reaches the fog: the
+// pixels of the rest are not shaded for what adds nothing there. Neighbouring pieces alike in
+// both are drawn as one. False when it is drawn whole.
 bool GlRenderer::Impl::addPieces(const DrawItem& it, const GpuMesh& whole, const Vec3& lo, const Vec3& hi, size_t index,
                                   GLuint texture, unsigned lights, bool fogged, const Vec3& fwd, const Vec3& eye) {
     constexpr float kLongest = 16, kWide = 2, kPiece = 4;   // metres
@@ -702,24 +709,25 @@ bool GlRenderer::Impl::addPieces(const DrawItem& it, const GpuMesh& whole, const
     if (whole.vertexCount > kMaxVertices) return false;
     const int count = std::min(kMaxPieces, int(std::ceil(longest / kPiece)));
     unsigned reach[kMaxPieces];
-    bool same = true;
+    bool inFog[kMaxPieces], same = true;
     for (int i = 0; i < count; ++i) {
         Vec3 a = lo, b = hi;
         a[axis] = lo[axis] + (hi[axis] - lo[axis]) * (float(i) / float(count));
         b[axis] = lo[axis] + (hi[axis] - lo[axis]) * (float(i + 1) / float(count));
         reach[i] = lightsReaching(a, b, it.model) & lights;
-        same = same && reach[i] == lights;
+        inFog[i] = fogged && reachesFog(boundingSphere(a, b, it.model), eye);
+        same = same && reach[i] == lights && inFog[i] == fogged;
     }
     if (same) return false;
     for (int first = 0; first < count;) {
         int last = first + 1;
-        while (last < count && reach[last] == reach[first]) ++last;
+        while (last < count && reach[last] == reach[first] && inFog[last] == inFog[first]) ++last;
         const GpuMesh* gm = &meshes.piece(desc, it.material.smooth, axis, count, first, last, instanceBuffer);
         Vec3 mid = (lo + hi) * 0.5f;
         mid[axis] = lo[axis] + (hi[axis] - lo[axis]) * (float(first + last) * 0.5f / float(count));
         const float depth = glm::dot(Vec3(it.model * Vec4(mid, 1)) - eye, fwd);
         const unsigned variant = shaders::meshVariant(std::popcount(reach[first]), std::popcount(reach[first] & pass.spots),
-                                                      texture != textures.white(), fogged, gm->flatFaces);
+                                                      texture != textures.white(), inFog[first], gm->flatFaces);
         if (gm->vertexCount > 0) opaque.push_back({gm, texture, variant, reach[first], depth, index});
         ++piecesDrawn;
         first = last;
@@ -755,6 +763,7 @@ void GlRenderer::Impl::drawCamera(const FrameData& frame, const CameraData& cam,
     // (end − distance) / (end − start) as one multiply-add per pixel.
     pass.fogRange[1] = -1.0f / std::max(fog.end - fog.start, 1e-3f);
     pass.fogRange[0] = -fog.end * pass.fogRange[1];
+    pass.fogNear = std::min(fog.start, fog.end);
     setLights(frame, cam);
 
     // Sort into batches: opaque by variant, shape and texture, nearest first; transparent back
@@ -773,11 +782,8 @@ void GlRenderer::Impl::drawCamera(const FrameData& frame, const CameraData& cam,
         const Color& paint = it.material.color;
         const bool black = paint.r == 0 && paint.g == 0 && paint.b == 0;
         const unsigned lights = it.material.unlit || black ? 0u : lightsReaching(lo, hi, it.model);
-        // Every mesh takes the fog when there is one: nearer than where it begins, the fog factor
-        // clamps to 1 and the mesh keeps its colour. Leaving the fog out of what is wholly nearer
-        // split batches and cut long shapes into more pieces, which cost more than it spared.
-        const bool fogged = pass.fogColor[3] > 0.5f;
-        if (lights && variants && !it.material.transparent &&
+        const bool fogged = reachesFog(boundingSphere(lo, hi, it.model), cam.position);
+        if ((lights || fogged) && variants && !it.material.transparent &&
             addPieces(it, *gm, lo, hi, i, tex, lights, fogged, fwd, cam.position))
             continue;
         const unsigned variant = shaders::meshVariant(std::popcount(lights), std::popcount(lights & pass.spots),

@@ -187,8 +187,8 @@ TEST_F(ShaderVariants, EachDrawsThePictureOfTheGeneralProgram) {
         auto only = [](unsigned v) { return Set().set(v); };
         EXPECT_EQ(reference.stats.meshPrograms, only(kGeneralMeshVariant));
         // The variants drawn are the ones the frame asks for: textured and plain, flat faces
-        // and smooth ones, and with fog on, fogged every one (nearer than the fog's start too).
-        // A mesh takes the lights that reach it: none for the far towers, one of the
+        // and smooth ones, and with fog on, fogged and not (what is nearer than the fog's
+        // start). A mesh takes the lights that reach it: none for the far towers, one of the
         // two for what only the lamp's range or only the spot's cone takes in.
         const int lights = c.localLights ? int(scene.lights.size()) - 1 : 0;
         Set allowed, unreached, partial, spotLit, pointLit, textured, faces, fogged;
@@ -215,7 +215,7 @@ TEST_F(ShaderVariants, EachDrawsThePictureOfTheGeneralProgram) {
         EXPECT_TRUE((used & ~faces).any());
         if (c.fog) {
             EXPECT_TRUE((used & fogged).any());
-            EXPECT_TRUE((used & ~fogged).none());
+            EXPECT_TRUE((used & ~fogged).any());
             // Flat faces lit whole, in the fog: their colour comes less the fog's.
             EXPECT_TRUE(used.test(meshVariant(0, 0, false, true, true)));
         }
@@ -227,8 +227,8 @@ TEST_F(ShaderVariants, EachDrawsThePictureOfTheGeneralProgram) {
             EXPECT_TRUE((used & pointLit).any());
         }
         EXPECT_EQ(reference.stats.meshPieces, 0);
-        if (c.localLights) {
-            // The slab and the ground under the lamp.
+        if (c.localLights || c.fog) {
+            // The slab and the ground under the lamp; the ground and the strip out into the fog.
             EXPECT_GT(fast.stats.meshPieces, 0);
             EXPECT_GE(fast.stats.instances, reference.stats.instances);
         } else {
