@@ -348,11 +348,7 @@ const GpuMesh& MeshCache::piece(const MeshDesc& desc, bool smooth, int axis, int
 const GpuMesh& MeshCache::upload(Key key, const MeshData& data, GLuint instanceBuffer) {
     GpuMesh m;
     m.vertexCount = GLsizei(data.vertices.size());
-    m.flatFaces = true;
-    for (size_t i = 0; i + 2 < data.vertices.size() && m.flatFaces; i += 3) {
-        const MeshVertex* v = &data.vertices[i];
-        m.flatFaces = v[0].normal == v[1].normal && v[0].normal == v[2].normal;
-    }
+    m.flatFaces = flatFaces(data);
     const GLsizei stride = sizeof(MeshVertex);
     if (m.vertexCount > 0 && (pages_.empty() || pages_.back().used + m.vertexCount > pages_.back().capacity)) {
         Page p;

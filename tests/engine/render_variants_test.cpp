@@ -118,13 +118,24 @@ TEST_F(ShaderVariants, EachDrawsThePictureOfTheGeneralProgram) {
     using namespace render::shaders;
     // The grey tone: drawn by the programs themselves against the general path's pass over a
     // target (rounded once instead of twice, hence the tolerance).
-    struct Case { const char* what; bool localLights, fog, grey; };
+    // With lamps, up to eight local lights reach one mesh: every place a flat face hands on how
+    // squarely it meets each of them.
+    struct Case { const char* what; bool localLights, fog, grey, lamps = false; };
     for (const Case& c : {Case{"local lights and fog", true, true, false}, Case{"local lights, no fog", true, false, false},
                           Case{"sun only, fog", false, true, false}, Case{"sun only, no fog", false, false, false},
-                          Case{"local lights and fog, grey tone", true, true, true}, Case{"sun only, grey tone", false, false, true}}) {
+                          Case{"local lights and fog, grey tone", true, true, true}, Case{"sun only, grey tone", false, false, true},
+                          Case{"eight local lights and fog", true, true, false, true}}) {
         SCOPED_TRACE(c.what);
         FrameData f = scene;
         if (!c.localLights) f.lights.resize(1);   // the sun comes first
+        for (int k = 0; c.lamps && k < 6; ++k) {
+            LightData lamp;
+            lamp.kind = LightKind::Point;
+            lamp.position = {float(k % 3) * 2.5f - 1.0f, 0.6f + 0.3f * float(k % 2), float(k / 3) * 2.5f};
+            lamp.color = {0.3f + 0.1f * float(k), 0.9f - 0.1f * float(k), 0.5f, 1};
+            lamp.range = 9;
+            f.lights.push_back(lamp);
+        }
         f.fog.enabled = c.fog;
         for (CameraData& cam : f.cameras) cam.greyscale = c.grey;
         // A wide plate beside the spot's footprint: its centre is well outside the cone, one
@@ -190,8 +201,8 @@ TEST_F(ShaderVariants, EachDrawsThePictureOfTheGeneralProgram) {
         // and smooth ones, and with fog on, fogged and not (what is nearer than the fog's
         // start). A mesh takes the lights that reach it: none for the far towers, one of the
         // two for what only the lamp's range or only the spot's cone takes in.
-        const int lights = c.localLights ? int(scene.lights.size()) - 1 : 0;
-        Set allowed, unreached, partial, spotLit, pointLit, textured, faces, fogged;
+        const int lights = c.localLights ? int(f.lights.size()) - 1 : 0;
+        Set allowed, unreached, partial, spotLit, pointLit, textured, faces, fogged, manyLit;
         for (int k = 0; k <= lights; ++k)
             for (int spots = 0; spots <= k; ++spots)
                 for (bool tex : {false, true})
@@ -201,6 +212,7 @@ TEST_F(ShaderVariants, EachDrawsThePictureOfTheGeneralProgram) {
                             allowed.set(v);
                             if (k == 0) unreached.set(v);
                             if (k > 0 && k < lights) partial.set(v);
+                            if (k > 6 && face && !tex) manyLit.set(v);
                             if (spots > 0) spotLit.set(v);
                             if (spots < k) pointLit.set(v);
                             if (tex) textured.set(v);
@@ -226,6 +238,7 @@ TEST_F(ShaderVariants, EachDrawsThePictureOfTheGeneralProgram) {
             EXPECT_TRUE((used & spotLit).any());
             EXPECT_TRUE((used & pointLit).any());
         }
+        if (c.lamps) EXPECT_TRUE((used & manyLit).any());
         EXPECT_EQ(reference.stats.meshPieces, 0);
         if (c.localLights || c.fog) {
             // The slab and the ground under the lamp; the ground and the strip out into the fog.
