@@ -89,6 +89,13 @@ struct Race {
     }
 };
 
+// The middle one of a run's samples (0 for none).
+double median(std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
 // Argument: level (0 city, 1 sport road). The time is the world's frame alone; the autopilot,
 // a stand-in for the player's hands, runs between the timed frames.
 void BM_RaceFrameHeadless(benchmark::State& state) {
@@ -124,6 +131,29 @@ void BM_RaceHeadlessRunner(benchmark::State& state) {
 }
 BENCHMARK(BM_RaceHeadlessRunner)->Unit(benchmark::kMicrosecond);
 
+// Argument: traffic direction (0-3). The autopilot's own turn per frame, drive() alone, in the
+// city with the Hatch, over the same minute of driving every run: the world's frames run between the timed calls. medianUs and slowestUs
+// are the middle and the longest call of the run.
+void BM_AutopilotDrive(benchmark::State& state) {
+    RaceData data(1, 0, int(state.range(0)), 0);
+    Race race;
+    if (!race.load()) { state.SkipWithError("the race scene did not load"); return; }
+    for (int i = 0; i < 60 * 60; ++i) race.frame();
+    std::vector<double> times;
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        race.drive();
+        const double t = std::chrono::duration<double>(Clock::now() - t0).count();
+        state.SetIterationTime(t);
+        times.push_back(t);
+        race.world.frame(1.0f / 60);
+    }
+    state.counters["medianUs"] = median(times) * 1e6;
+    state.counters["slowestUs"] = times.empty() ? 0.0 : *std::max_element(times.begin(), times.end()) * 1e6;
+}
+BENCHMARK(BM_AutopilotDrive)->DenseRange(0, 3)->Iterations(3600)->Unit(benchmark::kMicrosecond)->UseManualTime();
+
 // From the request to the first frame that shows the race: the scene replaces the one loaded
 // (as a restart does), and the first frame runs the starts that build the car, road and HUD.
 void BM_RaceSceneLoad(benchmark::State& state) {
@@ -155,13 +185,6 @@ void BM_RaceSceneLoadCold(benchmark::State& state) {
 BENCHMARK(BM_RaceSceneLoadCold)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One window for this file's benchmarks, made on first use.
-// The middle one of a run's samples (0 for none).
-double median(std::vector<double> v) {
-    if (v.empty()) return 0.0;
-    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
-    return v[v.size() / 2];
-}
-
 // The benchmark's label for a mode argument.
 const char* modeLabel(int64_t mode) {
     switch (mode) {
