@@ -127,6 +127,35 @@ bool within(float a, float b, float r, float& lo, float& hi) {
     hi = std::min(u2, 1.0f);
     return lo < hi;
 }
+// One step of the cell search back from the horizon, for cells lo..hi: from each, the way on
+// (staying, or one cell left or right) with the most room at its narrowest point, and of those
+// the cheapest. The cells either side of lo..hi must be readable (no room beyond the road).
+// No branches and no load taken only sometimes, so the compiler does several cells at once.
+void stepBack(const float* __restrict nextRoom, const float* __restrict nextCost, const int* __restrict nextEnd,
+              const float* __restrict here, const float* __restrict after, float* __restrict curRoom,
+              float* __restrict curCost, int* __restrict curEnd, int lo, int hi) {
+    for (int i = lo; i <= hi; ++i) {
+        float bestRoom = nextRoom[i], bestCost = nextCost[i];
+        int bestEnd = nextEnd[i];
+        // From the left, then from the right.
+        auto from = [&](int j) {
+            const float a = nextRoom[j], b = after[i];
+            const float r = b < a ? b : a;
+            const float c = nextCost[j] + kSteerCost;
+            const bool better = (r > bestRoom + 1e-4f) | ((r > bestRoom - 1e-4f) & (c < bestCost));
+            const int pick = -int(better);
+            bestRoom = better ? r : bestRoom;
+            bestCost = better ? c : bestCost;
+            bestEnd = (nextEnd[j] & pick) | (bestEnd & ~pick);
+        };
+        from(i - 1);
+        from(i + 1);
+        const float h = here[i];
+        curRoom[i] = h < bestRoom ? h : bestRoom;
+        curCost[i] = bestCost;
+        curEnd[i] = bestEnd;
+    }
+}
 } // namespace
 
 float Autopilot::distanceAt(const Self& s, const Pace& pace, float t) {
@@ -154,12 +183,20 @@ void Autopilot::blocksAt(const Self& s, const Pace& pace, const std::vector<Car>
                          std::vector<Block>& out) {
     out.clear();
     // Its own way along the road at each step of the thought, the same for every car.
-    thread_local std::vector<float> own;
+    thread_local std::vector<float> own, ts;
     own.clear();
+    ts.clear();
+    float ownLo = 1e9f, ownHi = -1e9f;  // the least and the most it moves in one step
     for (float t = 0;; t += kStep) {
+        ts.push_back(t);
         own.push_back(s.z + distanceAt(s, pace, t));
+        if (own.size() > 1) {
+            const float d = own.back() - own[own.size() - 2];
+            ownLo = std::min(ownLo, d), ownHi = std::max(ownHi, d);
+        }
         if (t >= horizon) break;
     }
+    const size_t last = own.size() - 1;
     for (const Car& c : cars) {
         const float reachX = c.halfWidth + s.halfWidth + kMarginX;
         float t0 = 0, g0 = c.z - own[0];
@@ -173,8 +210,21 @@ void Autopilot::blocksAt(const Self& s, const Pace& pace, const std::vector<Car>
         // Level with it while |gap| < reachZ; the gap changes smoothly, so steps find the span.
         bool open = false;
         Block b{c.x - reachX, c.x + reachX, 0, 0};
-        for (size_t k = 1; t0 < horizon; ++k) {
-            const float t1 = t0 + kStep;
+        // The gap changes by at most this much a step (with room for the rounding, which grows
+        // with the distance from the start): while it stays farther than that from the reach,
+        // outside or inside, the steps in between change nothing.
+        const float carLo = std::min(c.vz, c.later < 1e8f ? c.vzLater : c.vz) * kStep;
+        const float carHi = std::max(c.vz, c.later < 1e8f ? c.vzLater : c.vz) * kStep;
+        const float slop = 0.01f + 4e-6f * (std::fabs(s.z) + std::fabs(c.z));
+        const float most = std::max(std::fabs(carHi - ownLo), std::fabs(carLo - ownHi)) * 1.001f + slop;
+        for (size_t k = 1; k <= last; ++k) {
+            const float away = open ? reachZ - std::fabs(g0) : std::fabs(g0) - reachZ;
+            if (away > 2 * most) {
+                k += std::min(size_t(away / most) - 1, last - k + 1);
+                if (k > last) break;
+                t0 = ts[k - 1], g0 = c.zAt(t0) - own[k - 1];
+            }
+            const float t1 = ts[k];
             const float g1 = c.zAt(t1) - own[k];
             float lo, hi;
             const bool level = within(g0, g1, reachZ, lo, hi);
@@ -244,10 +294,13 @@ void Autopilot::ways(const Self& s, const std::vector<float>& xs, const std::vec
     if (n == 0) return;
     const float lat = std::max(s.lateral, 0.1f);
     // When each position is free: the gaps between the blocks over it.
+    // (The lists are kept from call to call: this runs for every pace every frame.)
     struct Span { float a, b; };
-    std::vector<std::vector<Span>> free(n);
-    std::vector<Span> busy;
+    thread_local std::vector<std::vector<Span>> free;
+    thread_local std::vector<Span> busy, banned;
+    if (free.size() < n) free.resize(n);
     for (size_t i = 0; i < n; ++i) {
+        free[i].clear();
         busy.clear();
         for (const Block& b : blocks) {
             // Level with it already and within its margin where the car is: only moving closer counts.
@@ -264,20 +317,23 @@ void Autopilot::ways(const Self& s, const std::vector<float>& xs, const std::vec
     }
     // Earliest arrival at every (position, gap), as in a shortest-path search.
     struct State { size_t pos; Span gap; float arrive; int first; float depart; bool done; };
-    std::vector<State> states;
-    std::vector<std::vector<int>> index(n);
-    for (size_t i = 0; i < n; ++i)
+    thread_local std::vector<State> states;
+    thread_local std::vector<std::vector<int>> index;
+    states.clear();
+    if (index.size() < n) index.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        index[i].clear();
         for (const Span& g : free[i]) {
             index[i].push_back(int(states.size()));
             states.push_back({i, g, 1e30f, 0, 0, false});
         }
+    }
     if (free[0].empty() || free[0][0].a > 1e-4f) {
         out.push_back(Way{0, 0, 0, 0, 0});  // already touching something: nowhere to go
         return;
     }
     const int start = index[0][0];
     states[size_t(start)].arrive = 0;
-    std::vector<Span> banned;
     for (;;) {
         int cur = -1;
         for (size_t k = 0; k < states.size(); ++k)
@@ -347,7 +403,8 @@ std::array<Autopilot::Move, 3> Autopilot::escape(const Self& s, const Grid& g, c
     const int steps = std::clamp(int(std::ceil(horizon / h)), 1, 1000);
 
     // Its own way along the road at that pace, step by step.
-    std::vector<float> zs(size_t(steps) + 1);
+    thread_local std::vector<float> zs;
+    zs.resize(size_t(steps) + 1);
     {
         const float lo = std::min(s.floor, s.speed), hi = std::max(s.top, s.speed);
         float z = s.z, v = s.speed;
@@ -364,8 +421,12 @@ std::array<Autopilot::Move, 3> Autopilot::escape(const Self& s, const Grid& g, c
     // the road counted kAlongPerAcross times cheaper (at closing speed a metre along the road
     // passes in a moment). More than kEnoughRoom is as good as any.
     // (Plain loops over plain arrays: this runs for every pace every frame.)
-    std::vector<float> roomAt(size_t(steps + 1) * size_t(n), kEnoughRoom);
-    float* const room = roomAt.data();
+    // A step no car comes near shares one row of room enough everywhere; the others get their
+    // own row the first time a car does.
+    thread_local std::vector<float> roomAt;
+    thread_local std::vector<int> rowOf;  // each step's row (0: the shared one)
+    roomAt.assign(size_t(n), kEnoughRoom);
+    rowOf.assign(size_t(steps) + 1, 0);
     std::array<float, kMostCells> across{};
     for (const Car& c : cars) {
         const float wide = c.halfWidth + s.halfWidth + kMarginX;
@@ -382,46 +443,55 @@ std::array<Autopilot::Move, 3> Autopilot::escape(const Self& s, const Grid& g, c
             g0 = g1;
             const float byAlong = (gap - along) / kAlongPerAcross;
             if (byAlong >= kEnoughRoom) continue;
-            float* const row = room + size_t(k) * size_t(n);
+            if (rowOf[size_t(k)] == 0) {
+                rowOf[size_t(k)] = int(roomAt.size() / size_t(n));
+                roomAt.resize(roomAt.size() + size_t(n), kEnoughRoom);
+            }
+            float* const row = roomAt.data() + size_t(rowOf[size_t(k)]) * size_t(n);
             for (int i = iLo; i <= iHi; ++i) {
                 const float r = std::max(across[size_t(i)], byAlong);
-                if (r < row[i]) row[i] = r;
+                row[i] = r < row[i] ? r : row[i];
             }
         }
     }
+    auto rowAt = [&](int k) -> const float* { return roomAt.data() + size_t(rowOf[size_t(k)]) * size_t(n); };
     // Back from the horizon: from each cell, the way on with the most room at its narrowest
-    // point, and of those the cheapest (where it ends, how much it steers).
-    struct Value { float room, cost; int end; };
-    std::vector<Value> nextAt(static_cast<size_t>(n)), curAt(static_cast<size_t>(n));
-    Value* next = nextAt.data();
-    Value* cur = curAt.data();
-    const float* last = room + size_t(steps) * size_t(n);
-    for (int i = 0; i < n; ++i) next[i] = {last[i], placeCost[size_t(i)], i};
+    // point, and of those the cheapest (where it ends, how much it steers). One array per
+    // field with a cell of no room at either end; and only the cells the car can still reach
+    // by then from where it stands.
+    thread_local std::vector<float> values;
+    thread_local std::vector<int> ends;
+    const size_t w = size_t(n) + 2;
+    values.assign(4 * w, 0.0f);
+    ends.assign(2 * w, 0);
+    float* nextRoom = values.data() + 1;
+    float* nextCost = nextRoom + w;
+    float* curRoom = nextCost + w;
+    float* curCost = curRoom + w;
+    int* nextEnd = ends.data() + 1;
+    int* curEnd = nextEnd + w;
+    constexpr float kNone = -1e30f;
+    nextRoom[-1] = nextRoom[n] = curRoom[-1] = curRoom[n] = kNone;
+    const float* last = rowAt(steps);
+    for (int i = 0; i < n; ++i) nextRoom[i] = last[i], nextCost[i] = placeCost[size_t(i)], nextEnd[i] = i;
     for (int k = steps - 1; k >= 1; --k) {
-        const float* here = room + size_t(k) * size_t(n);
-        const float* after = here + n;
-        for (int i = 0; i < n; ++i) {
-            Value best = next[i];
-            for (int j = i - 1; j <= i + 1; j += 2) {
-                if (j < 0 || j >= n) continue;
-                const float r = std::min(next[j].room, after[i]);
-                const float c = next[j].cost + kSteerCost;
-                if (r > best.room + 1e-4f || (r > best.room - 1e-4f && c < best.cost)) best = {r, c, next[j].end};
-            }
-            cur[i] = {std::min(best.room, here[i]), best.cost, best.end};
-        }
-        std::swap(cur, next);
+        const float* here = rowAt(k);
+        const float* after = rowAt(k + 1);
+        const int lo = std::max(g.at - k, 0), hi = std::min(g.at + k, n - 1);
+        stepBack(nextRoom, nextCost, nextEnd, here, after, curRoom, curCost, curEnd, lo, hi);
+        std::swap(curRoom, nextRoom);
+        std::swap(curCost, nextCost);
+        std::swap(curEnd, nextEnd);
     }
-    auto at = [&](int k, int i) { return room[size_t(k) * size_t(n) + size_t(i)]; };
-    // next now holds step 1: the first step's room includes where the car stands now.
+    // The values now hold step 1: the first step's room includes where the car stands now.
     for (int m = -1; m <= 1; ++m) {
         const int j = g.at + m;
         if (j < 0 || j >= n) continue;
         Move& mv = moves[size_t(m + 1)];
         mv.possible = true;
-        mv.room = std::min({at(0, g.at), at(1, g.at), next[j].room});
-        mv.cost = next[j].cost + (m != 0 ? kSteerCost : 0.0f);
-        mv.endX = g.x0 + float(next[j].end) * g.cell;
+        mv.room = std::min({rowAt(0)[g.at], rowAt(1)[g.at], nextRoom[j]});
+        mv.cost = nextCost[j] + (m != 0 ? kSteerCost : 0.0f);
+        mv.endX = g.x0 + float(nextEnd[j]) * g.cell;
     }
     return moves;
 }
@@ -705,11 +775,18 @@ void Autopilot::planAmongOncoming(float dt) {
     float bestScore = -1e30f, cruiseRoom = -1e30f;
     int chosen = 0, move = 0;
     float goal = self_.x;
+    std::array<std::array<Move, 3>, std::size(paces)> found;
     for (int p = 0; p < int(std::size(paces)); ++p) {
         const Pace& pace = paces[p];
         // Think as far ahead as the cars in sight need to reach it at this speed.
         const float horizon = std::clamp(sight_ / (std::max(pace.then, 0.0f) + kSlowestOncoming), 2.5f, kLongestThought);
-        const std::array<Move, 3> moves = escape(self_, g, pace, cars_, horizon, costs);
+        // The same pace twice (going on at the cruise with no hard brake under way, holding a
+        // speed that is the cruise) finds the same ways.
+        int same = 0;
+        while (same < p && !(paces[same].first == pace.first && paces[same].hold == pace.hold && paces[same].then == pace.then))
+            ++same;
+        found[size_t(p)] = same < p ? found[size_t(same)] : escape(self_, g, pace, cars_, horizon, costs);
+        const std::array<Move, 3>& moves = found[size_t(p)];
         // A hard brake costs speed for as long as it lasts: two seconds of it as much as
         // crawling, half a second a quarter of that.
         const float speedLoss = std::max(fastest - std::min(pace.first, pace.then), 0.0f) *
