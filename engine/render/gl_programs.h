@@ -384,9 +384,7 @@ void main() {
 // this driver works out both sides of a branch on every pixel, so a sky without stars would
 // otherwise pay for the star field's hashes all the same, and every sky for the grey tone.
 inline constexpr const char* kSkyFragment = R"(
-uniform vec2 uPixelNdc;       // 2 / the window's size
-uniform mat4 uInvViewProj;
-uniform vec3 uCamPos;
+uniform mat3 uPixelDir;       // a pixel's place in the window to its direction from the camera
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
@@ -401,11 +399,12 @@ float hash(vec3 p) {
     return fract(p.x * p.y * p.z * (p.x + p.y + p.z));
 }
 void main() {
-    vec4 far = uInvViewProj * vec4(gl_FragCoord.xy * uPixelNdc - 1.0, 1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - uCamPos);
+    vec3 dir = normalize(uPixelDir * vec3(gl_FragCoord.xy, 1.0));
     float e = dir.y;
-    vec3 c = e >= 0.0 ? mix(uHorizon, uZenith, smoothstep(0.0, 1.0, sqrt(e)))
-                      : mix(uHorizon, uGround, clamp(-e * 6.0, 0.0, 1.0));
+    // Up to the zenith or down to the ground: one mix for either (this driver works out both
+    // sides of a choice, so two mixes would both be paid).
+    bool up = e >= 0.0;
+    vec3 c = mix(uHorizon, up ? uZenith : uGround, up ? smoothstep(0.0, 1.0, sqrt(e)) : clamp(-e * 6.0, 0.0, 1.0));
 #ifdef STARS
     if (uStars > 0.0 && e > 0.0) {
         vec3 q = dir * 160.0;

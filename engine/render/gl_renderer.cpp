@@ -108,6 +108,19 @@ Sphere boundingSphere(const Vec3& lo, const Vec3& hi, const Mat4& model) {
     return {Vec3(model * Vec4((lo + hi) * 0.5f, 1)), radius * 1.01f + 0.01f};
 }
 
+// The way from the camera to the far plane under a window pixel (x, y, 1), up to a positive
+// factor: the far point is inverse(viewProj) × (ndc, 1, 1) over its w, and ndc is affine in the
+// pixel, so the whole is one 3 × 3 map with w's sign folded in (w keeps one sign across the far
+// plane). The sky's pixels normalise it, sparing each a 4 × 4 product and a division.
+glm::mat3 pixelDirections(const Mat4& viewProj, const Vec3& eye, int w, int h) {
+    const Mat4 inv = glm::inverse(viewProj);
+    Vec3 col[4];
+    for (int c = 0; c < 4; ++c) col[c] = Vec3(inv[c]) - eye * inv[c][3];
+    const float sign = inv[2][3] + inv[3][3] < 0 ? -1.0f : 1.0f;   // w at the window's centre
+    const float sx = 2.0f / float(std::max(w, 1)), sy = 2.0f / float(std::max(h, 1));
+    return glm::mat3(col[0] * (sx * sign), col[1] * (sy * sign), (col[2] + col[3] - col[0] - col[1]) * sign);
+}
+
 } // namespace
 
 static_assert(shaders::kMeshVariantCount <= RenderStats{}.meshPrograms.size(), "every variant has its bit in the stats");
@@ -833,10 +846,8 @@ void GlRenderer::Impl::drawCamera(const FrameData& frame, const CameraData& cam,
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
         sky.use();
-        Mat4 inv = glm::inverse(viewProj);
-        glUniformMatrix4fv(sky.uniform("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
-        glUniform2f(sky.uniform("uPixelNdc"), 2.0f / float(w), 2.0f / float(h));
-        glUniform3fv(sky.uniform("uCamPos"), 1, glm::value_ptr(cam.position));
+        const glm::mat3 dir = pixelDirections(viewProj, cam.position, w, h);
+        glUniformMatrix3fv(sky.uniform("uPixelDir"), 1, GL_FALSE, glm::value_ptr(dir));
         glUniform3fv(sky.uniform("uZenith"), 1, glm::value_ptr(rgb(frame.sky.zenith)));
         glUniform3fv(sky.uniform("uHorizon"), 1, glm::value_ptr(rgb(frame.sky.horizon)));
         glUniform3fv(sky.uniform("uGround"), 1, glm::value_ptr(rgb(frame.sky.ground)));

@@ -252,6 +252,36 @@ TEST_P(RenderTest, SkyRunsFromGroundThroughHorizonToZenith) {
     EXPECT_GT(bottom.g, bottom.r + 100);
 }
 
+// Wherever the camera stands and turns, the horizon lies level where its pitch puts it: the
+// sky's direction under each pixel follows the camera's place, heading and pitch.
+TEST_P(RenderTest, TheHorizonLiesWhereTheCamerasPitchPutsIt) {
+    struct Case { Vec3 at; float yaw, pitch; };
+    const Case cases[] = {{{0, 0, -10}, 0, 0}, {{30, 5, -40}, 70, 20}, {{-200, 2, 500}, -135, -12}};
+    for (const Case& c : cases) {
+        FrameData f;
+        CameraData cam = camera();
+        cam.clearWithSky = true;
+        cam.position = c.at;
+        cam.rotation = glm::angleAxis(glm::radians(c.yaw), Vec3(0, 1, 0)) * glm::angleAxis(glm::radians(-c.pitch), Vec3(1, 0, 0));
+        f.cameras.push_back(cam);
+        f.sky.zenith = {0, 0, 1, 1};
+        f.sky.horizon = {1, 1, 1, 1};
+        f.sky.ground = {0, 1, 0, 1};
+        Picture p = draw(f);
+        const float focal = float(kH) * 0.5f / std::tan(glm::radians(cam.fieldOfView) * 0.5f);
+        const int row = int(std::lround(float(kH) * 0.5f + focal * std::tan(glm::radians(c.pitch))));
+        const std::string where = "yaw " + std::to_string(c.yaw) + ", pitch " + std::to_string(c.pitch);
+        for (int x : {kW / 5, kW / 2, kW * 4 / 5}) {
+            Rgb above = p.at(x, row - 12), level = p.at(x, row), below = p.at(x, row + 6);
+            EXPECT_GT(above.b, above.g + 30) << where;
+            EXPECT_EQ(above.r, above.g) << where;
+            expectNear(level, {255, 255, 255}, 40, where.c_str());
+            EXPECT_GT(below.g, below.b + 40) << where;
+            EXPECT_EQ(below.r, below.b) << where;
+        }
+    }
+}
+
 TEST_P(RenderTest, TextAndImagesDrawInsideTheirRects) {
     FrameData f;
     f.cameras.push_back(camera());
