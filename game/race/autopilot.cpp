@@ -130,7 +130,11 @@ bool within(float a, float b, float r, float& lo, float& hi) {
 // One step of the cell search back from the horizon, for cells lo..hi: from each, the way on
 // (staying, or one cell left or right) with the most room at its narrowest point, and of those
 // the cheapest. The cells either side of lo..hi must be readable (no room beyond the road).
-// No branches and no load taken only sometimes, so the compiler does several cells at once.
+// No branches and no load taken only sometimes, so the compiler does several cells at once
+// (on processors that have them, eight at a time: the same sums, in wider registers).
+#if defined(__x86_64__) && defined(__linux__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
 void stepBack(const float* __restrict nextRoom, const float* __restrict nextCost, const int* __restrict nextEnd,
               const float* __restrict here, const float* __restrict after, float* __restrict curRoom,
               float* __restrict curCost, int* __restrict curEnd, int lo, int hi) {
@@ -226,6 +230,11 @@ void Autopilot::blocksAt(const Self& s, const Pace& pace, const std::vector<Car>
             }
             const float t1 = ts[k];
             const float g1 = c.zAt(t1) - own[k];
+            // Ahead of its reach or behind it all through the step: not level.
+            if (!open && ((g0 > reachZ && g1 > reachZ) || (g0 < -reachZ && g1 < -reachZ))) {
+                t0 = t1, g0 = g1;
+                continue;
+            }
             float lo, hi;
             const bool level = within(g0, g1, reachZ, lo, hi);
             if (level && !open) { b.t0 = t0 + kStep * lo; open = true; }
@@ -417,6 +426,11 @@ std::array<Autopilot::Move, 3> Autopilot::escape(const Self& s, const Grid& g, c
             zs[size_t(k)] = z;
         }
     }
+    float ownLo = 1e9f, ownHi = -1e9f;  // the least and the most it moves in one step
+    for (int k = 1; k <= steps; ++k) {
+        const float d = zs[size_t(k)] - zs[size_t(k) - 1];
+        ownLo = std::min(ownLo, d), ownHi = std::max(ownHi, d);
+    }
     // How much room each cell has at each step: the gap to the nearest car, sideways, or along
     // the road counted kAlongPerAcross times cheaper (at closing speed a metre along the road
     // passes in a moment). More than kEnoughRoom is as good as any.
@@ -436,7 +450,20 @@ std::array<Autopilot::Move, 3> Autopilot::escape(const Self& s, const Grid& g, c
         if (iLo > iHi) continue;
         for (int i = iLo; i <= iHi; ++i) across[size_t(i)] = std::fabs(g.x0 + float(i) * g.cell - c.x) - wide;
         float g0 = c.z - zs[0];
+        // The gap changes by at most `most` a step (as in blocksAt): while it stays farther
+        // than `far` along the road, where the room is enough, the steps in between change nothing.
+        const float carLo = std::min(c.vz, c.later < 1e8f ? c.vzLater : c.vz) * h;
+        const float carHi = std::max(c.vz, c.later < 1e8f ? c.vzLater : c.vz) * h;
+        const float slop = 0.01f + 4e-6f * (std::fabs(s.z) + std::fabs(c.z));
+        const float most = std::max(std::fabs(carHi - ownLo), std::fabs(carLo - ownHi)) * 1.001f + slop;
+        const float far = along + kEnoughRoom * kAlongPerAcross + slop;
         for (int k = 0; k <= steps; ++k) {
+            const float away = std::fabs(g0) - far;
+            if (k > 0 && away > 2 * most) {
+                k += int(std::min(away / most, float(steps + 2))) - 1;
+                if (k > steps) break;
+                g0 = c.zAt(float(k - 1) * h) - zs[size_t(k) - 1];
+            }
             const float g1 = c.zAt(float(k) * h) - zs[size_t(k)];
             // The least gap along the road during the step.
             const float gap = (g0 < 0) != (g1 < 0) ? 0.0f : std::min(std::fabs(g0), std::fabs(g1));
@@ -554,7 +581,8 @@ void Autopilot::see(engine::World& world, float dt) {
     const long long frame = world.time().frameCount;
     cars_.clear();
     oncomingCars_.clear();
-    std::unordered_map<const engine::GameObject*, Track> now;
+    std::unordered_map<const engine::GameObject*, Track>& now = seenNow_;
+    now.clear();
     const float fade = std::min(dt / 8.0f, 1.0f);
     std::array<float, 4> count{};
     for (engine::GameObject* t : world.findGameObjectsWithTag("TrafficCar")) {
@@ -584,7 +612,7 @@ void Autopilot::see(engine::World& world, float dt) {
             }
     }
     for (size_t i = 0; i < 4; ++i) load_[i] += (count[i] - load_[i]) * std::min(dt / 5.0f, 1.0f);
-    tracks_ = std::move(now);
+    std::swap(tracks_, now);
     foresee(cars_);
 }
 
@@ -650,7 +678,7 @@ bool Autopilot::plan(float dt) {
 
     float bestCost = 1e30f, bestClear = -1;
     Way best;
-    std::vector<float> bestXs;
+    bool found = false;  // a way to take, clear or not
     int bestK = 4;
     bool anyClear = false;
     // Braking late and dropping back only with all the traffic going its way: with oncoming
@@ -680,11 +708,19 @@ bool Autopilot::plan(float dt) {
     }
     // Every way once (with oncoming traffic about, the steady speeds only); with oncoming
     // traffic about and none of those clear, braking late as well.
+    // A pace already thought through (several of the steps up are the cruise once it is near
+    // it) finds the same ways at the same costs, none better than the best so far.
+    std::array<bool, kPaces> thought{};
     for (int pass = 0; pass < 2; ++pass)
     for (int k = 0; k < kPaces; ++k) {
         const Pace& pace = paces[k];
         const bool late = k >= kFirstLate && k < kFirstDropBack;
         if (pass == 0 ? k >= kFirstLate && !allItsWay : allItsWay || anyClear || !late) continue;
+        bool again = false;
+        for (int j = 0; j < kPaces; ++j)
+            again = again || (thought[size_t(j)] && paces[j].first == pace.first && paces[j].hold == pace.hold && paces[j].then == pace.then);
+        if (again) continue;
+        thought[size_t(k)] = true;
         // Think as far ahead as the cars in sight need to reach it at this speed: braking
         // does not make the oncoming traffic go away, it only brings it later.
         // Dropping back is thought through as far as its slowest part needs: it must get
@@ -702,7 +738,7 @@ bool Autopilot::plan(float dt) {
                 // Nothing stays clear: put the contact off as long as possible, measured against
                 // how long the traffic in sight takes to come by at that speed.
                 const float share = w.clearUntil / horizon;
-                if (!anyClear && share > bestClear + 0.01f) bestClear = share, best = w, bestK = k, bestXs = xs;
+                if (!anyClear && share > bestClear + 0.01f) bestClear = share, best = w, bestK = k, found = true;
                 continue;
             }
             float c = kLaneCost * lanePenalty(x) + kMoveCost * std::fabs(x - self_.x) + 0.8f * std::fabs(x - goalX_);
@@ -715,14 +751,14 @@ bool Autopilot::plan(float dt) {
                  (w.end == 0 ? horizon : w.depart);
             c += kFarLaneCost * crowded * farOff[size_t(nearestLane(x))];
             if (wantCrate && std::fabs(x - crateX) < 0.8f) c -= 3;
-            if (!anyClear || c < bestCost) bestCost = c, best = w, bestK = k, bestXs = xs;
+            if (!anyClear || c < bestCost) bestCost = c, best = w, bestK = k, found = true;
             anyClear = true;
         }
     }
-    goalX_ = bestXs.empty() ? self_.x : bestXs[size_t(best.end)];
+    goalX_ = found ? xs[size_t(best.end)] : self_.x;
     // Head for the first stop once it is time to leave; until then stay put.
-    targetX_ = (best.first != 0 && best.depart <= 1.5f * dt && !bestXs.empty()) ? bestXs[size_t(best.first)] : self_.x;
-    if (best.first == 0 && !bestXs.empty()) targetX_ = bestXs[0];
+    targetX_ = (best.first != 0 && best.depart <= 1.5f * dt && found) ? xs[size_t(best.first)] : self_.x;
+    if (best.first == 0 && found) targetX_ = xs[0];
     const Pace& chosen = paces[bestK];
     targetV_ = chosen.hold > 0 ? chosen.first : chosen.then;
     if (bestK >= kFirstDropBack && bestK < kPaces - 1) dropBack_ = chosen;

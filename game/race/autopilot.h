@@ -110,6 +110,7 @@ private:
 
     engine::Ref<engine::GameObject> player_;
     std::unordered_map<const engine::GameObject*, Track> tracks_;
+    std::unordered_map<const engine::GameObject*, Track> seenNow_;  // this frame's, kept for its room
     std::vector<Car> cars_;
     std::vector<Car> oncomingCars_;  // the ones that set the pace: boxed in by these, slow down
     std::vector<Block> blocks_, oncomingBlocks_;
