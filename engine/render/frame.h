@@ -87,6 +87,7 @@ struct RenderStats {
     int meshDrawCalls = 0;   // the meshes' share: one per batch of instances
     int instances = 0;       // mesh instances drawn
     int meshPieces = 0;      // parts of long shapes drawn each with the lights that reach it
+    int meshStrips = 0;      // mesh draw calls drawn from a shape's strip instead of its list
     int uiQuads = 0;
     int textures = 0;        // textures cached by path after the frame
     std::bitset<1024> meshPrograms;   // bit v: the mesh program variant v drew something

@@ -321,8 +321,8 @@ const GpuMesh& MeshCache::get(const MeshDesc& desc, bool smooth, GLuint instance
     if (it != meshes_.end()) {
         mesh = &it->second;
     } else {
-        const MeshData data = buildMesh(desc, key.smooth);
-        mesh = &upload(std::move(key), data, instanceBuffer);   // node-based: stays where it is
+        const MeshData data = buildMesh(desc, key.smooth), strip = buildBoxStrip(desc, key.smooth);
+        mesh = &upload(std::move(key), data, strip, instanceBuffer);   // node-based: stays where it is
     }
     if (recall_.size() >= kMaxRecalled) recall_.clear();
     recall_[&desc] = {desc, smooth, mesh};
@@ -342,17 +342,19 @@ const GpuMesh& MeshCache::piece(const MeshDesc& desc, bool smooth, int axis, int
     // Every cut is at the same place for the pieces on either side of it.
     auto cut = [&](int i) { return lo[axis] + (hi[axis] - lo[axis]) * (float(i) / float(count)); };
     const MeshData whole = buildMesh(desc, key.smooth);
-    return upload(std::move(key), sliceMesh(whole, axis, cut(first), cut(last), first > 0, last < count), instanceBuffer);
+    return upload(std::move(key), sliceMesh(whole, axis, cut(first), cut(last), first > 0, last < count), MeshData{}, instanceBuffer);
 }
 
-const GpuMesh& MeshCache::upload(Key key, const MeshData& data, GLuint instanceBuffer) {
+const GpuMesh& MeshCache::upload(Key key, const MeshData& data, const MeshData& strip, GLuint instanceBuffer) {
     GpuMesh m;
     m.vertexCount = GLsizei(data.vertices.size());
+    m.stripCount = m.vertexCount > 0 ? GLsizei(strip.vertices.size()) : 0;
+    const GLsizei both = m.vertexCount + m.stripCount;
     m.flatFaces = flatFaces(data);
     const GLsizei stride = sizeof(MeshVertex);
-    if (m.vertexCount > 0 && (pages_.empty() || pages_.back().used + m.vertexCount > pages_.back().capacity)) {
+    if (both > 0 && (pages_.empty() || pages_.back().used + both > pages_.back().capacity)) {
         Page p;
-        p.capacity = std::max(kPageVertices, m.vertexCount);
+        p.capacity = std::max(kPageVertices, both);
         glGenVertexArrays(1, &p.vao);
         glGenBuffers(1, &p.vbo);
         glBindVertexArray(p.vao);
@@ -380,6 +382,11 @@ const GpuMesh& MeshCache::upload(Key key, const MeshData& data, GLuint instanceB
         m.vao = p.vao;
         m.first = p.used;
         p.used += m.vertexCount;
+        if (m.stripCount > 0) {
+            glBufferSubData(GL_ARRAY_BUFFER, GLintptr(p.used) * stride, GLsizeiptr(strip.vertices.size() * sizeof(MeshVertex)), strip.vertices.data());
+            m.stripFirst = p.used;
+            p.used += m.stripCount;
+        }
     }
     auto& map = key.axis < 0 ? meshes_ : pieces_;
     return map.emplace(std::move(key), m).first->second;

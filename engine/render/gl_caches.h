@@ -25,6 +25,11 @@ struct GpuMesh {
     // light on a face is the same at every one of its pixels, and so is how squarely it faces
     // a local light (see `flatFaces` in mesh_builder.h).
     bool flatFaces = false;
+    // The same shape as a triangle strip in the same page (a box: 14 corners a copy instead of
+    // 36), each corner with the normal of the triangle it closes (buildBoxStrip): the picture of
+    // the list for a program whose every input is flat or the place; 0 corners: none.
+    GLint stripFirst = 0;
+    GLsizei stripCount = 0;
 };
 
 class MeshCache {
@@ -49,7 +54,7 @@ private:
     };
     struct KeyHash { size_t operator()(const Key& k) const; };
     static Key keyOf(const MeshDesc& desc, bool smooth);
-    const GpuMesh& upload(Key key, const MeshData& data, GLuint instanceBuffer);
+    const GpuMesh& upload(Key key, const MeshData& data, const MeshData& strip, GLuint instanceBuffer);
     std::unordered_map<Key, GpuMesh, KeyHash> meshes_, pieces_;
     // What get() last answered for a description at that address (a renderer's own, the same
     // every frame): the shape is compared, not hashed, and copied only when it changed. Entries

@@ -520,13 +520,22 @@ bool GlRenderer::Impl::drawBatches(std::vector<Entry>& list, const FrameData& fr
                 glBindTexture(GL_TEXTURE_2D, first.texture);
                 boundTexture = first.texture;
             }
+            // The programs of flat faces without a texture take every input but the place flat,
+            // from a triangle's last corner (the GL's and GL ES's rule unless told otherwise):
+            // for them the strip draws the list's picture from fewer corners.
+            const bool strip = variants && gm.stripCount > 0 && (first.variant & shaders::kFaceLight) &&
+                               !(first.variant & shaders::kTextured);
+            const GLenum mode = strip ? GL_TRIANGLE_STRIP : GL_TRIANGLES;
+            const GLint from = strip ? gm.stripFirst : gm.first;
+            const GLsizei corners = strip ? gm.stripCount : gm.vertexCount;
             if (byBase)
-                glDrawArraysInstancedBaseInstance(GL_TRIANGLES, gm.first, gm.vertexCount, GLsizei(end - start), GLuint(start));
+                glDrawArraysInstancedBaseInstance(mode, from, corners, GLsizei(end - start), GLuint(start));
             else
-                glDrawArraysInstanced(GL_TRIANGLES, gm.first, gm.vertexCount, GLsizei(end - start));
+                glDrawArraysInstanced(mode, from, corners, GLsizei(end - start));
             ++stats.drawCalls;
             ++stats.meshDrawCalls;
             stats.instances += int(end - start);
+            stats.meshStrips += strip;
             stats.meshPrograms.set(variants ? first.variant : shaders::kGeneralMeshVariant);
             if (foldsInRange(first.variant)) stats.fogFoldInRange = true;
         }

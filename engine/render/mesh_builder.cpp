@@ -284,6 +284,45 @@ MeshData sliceMesh(const MeshData& mesh, int axis, float from, float to, bool cu
     return out;
 }
 
+MeshData buildBoxStrip(const MeshDesc& desc, bool smooth) {
+    MeshData strip;
+    const Vec3 h = desc.size * 0.5f;
+    if (desc.primitive != Primitive::Box || smooth || !(h.x > 0 && h.y > 0 && h.z > 0)) return strip;
+    // Corner k sits on the +x side when bit 0 is set, +y for bit 1, +z for bit 2. Five faces
+    // are cut along the list's diagonal; no strip of 14 does all six, so the back (+z) one is
+    // cut along the other: the same pixels, only a depth tie on it may round the other way.
+    constexpr int kCorners[14] = {3, 2, 7, 6, 4, 2, 0, 3, 1, 7, 5, 4, 1, 0};
+    auto corner = [&](int k) { return Vec3(k & 1 ? h.x : -h.x, k & 2 ? h.y : -h.y, k & 4 ? h.z : -h.z); };
+    MeshVertex one[14];
+    for (int i = 0; i < 14; ++i) one[i] = {corner(kCorners[i]) + desc.offset, Vec3(0), Vec2(0)};
+    // The face a triangle lies on is the axis along which its three corners agree.
+    for (int i = 2; i < 14; ++i) {
+        const int a = kCorners[i - 2], b = kCorners[i - 1], c = kCorners[i];
+        for (int axis = 0; axis < 3; ++axis) {
+            const int bit = 1 << axis;
+            if ((a & bit) == (b & bit) && (b & bit) == (c & bit)) one[i].normal[axis] = (a & bit) ? 1.0f : -1.0f;
+        }
+    }
+    one[0].normal = one[1].normal = one[2].normal;
+    const int copies = std::clamp(desc.count, 1, kMaxRowCopies);
+    strip.vertices.reserve(size_t(copies) * 16);
+    for (int c = 0; c < copies; ++c) {
+        auto placed = [&](const MeshVertex& v) {
+            MeshVertex moved = v;
+            if (c > 0) moved.position += desc.step * float(c);
+            return moved;
+        };
+        // Two repeated corners join a copy to the one before: the count stays even before each
+        // copy, so every copy's triangles are wound as the first one's.
+        if (c > 0) {
+            strip.vertices.push_back(strip.vertices.back());
+            strip.vertices.push_back(placed(one[0]));
+        }
+        for (const MeshVertex& v : one) strip.vertices.push_back(placed(v));
+    }
+    return strip;
+}
+
 MeshData buildMesh(const MeshDesc& desc, bool smooth) {
     Builder b;
     const Vec3 h = desc.size * 0.5f;

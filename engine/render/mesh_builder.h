@@ -27,6 +27,15 @@ struct MeshData {
 // read is logged and gives an empty mesh.
 MeshData buildMesh(const MeshDesc& desc, bool smooth);
 
+// A box (every copy of a row) as one triangle strip: 14 corners a copy instead of 36, the copies
+// joined by two repeated corners (triangles with no area). The strip's triangles are the box's
+// faces, wound outward as the list's are (an odd triangle's first two corners swap places, as
+// the GL draws a strip), and each corner carries the normal of the triangle it closes: drawn
+// with flat inputs taken from a triangle's last corner, every face gets its own normal. Corners
+// are placed bit for bit where the list's are. Empty for other shapes, a smooth box, and a box
+// with a size that is not positive on every axis.
+MeshData buildBoxStrip(const MeshDesc& desc, bool smooth);
+
 // The part of the surface between the planes p[axis] = from and p[axis] = to, with the
 // triangles the planes cross cut along them (no caps: pieces of one surface, drawn side by
 // side, make up the whole). A plane is only cut at when its flag says so, so a first or last

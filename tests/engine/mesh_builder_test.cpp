@@ -100,6 +100,71 @@ TEST(MeshBuilder, RowsAreCopiesAStepApartWithinTheirBounds) {
     }
 }
 
+// The strip is drawn instead of the list wherever every input but the place is flat (taken from
+// a triangle's last corner), so it must make the same faces, wound outward, each closed by a
+// corner with the face's own normal, from the list's own corners.
+TEST(MeshBuilder, ABoxStripMakesTheListsFacesFromItsCorners) {
+    struct Case { const char* name; MeshDesc desc; int count; Vec3 step; };
+    const Case cases[] = {
+        {"one box", shape(Primitive::Box, {2, 1, 4}), 1, {}},
+        {"dashes along z", shape(Primitive::Box, {0.1f, 0.01f, 3}), 10, {0, 0, 9.4f}},
+        {"bands up a facade", shape(Primitive::Box, {0.06f, 1.3f, 12}), 4, {0, 3.2f, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MeshDesc desc = c.desc;
+        desc.count = c.count;
+        desc.step = c.step;
+        const MeshData list = buildMesh(desc, false), strip = buildBoxStrip(desc, false);
+        EXPECT_EQ(strip.vertices.size(), size_t(c.count) * 16 - 2);
+        struct Face { Vec3 normal; double area = 0; };
+        std::vector<Face> listFaces, stripFaces;
+        auto addTo = [](std::vector<Face>& faces, const Vec3& normal, double area) {
+            auto f = std::find_if(faces.begin(), faces.end(), [&](const Face& g) { return g.normal == normal; });
+            if (f == faces.end()) f = faces.insert(faces.end(), {normal, 0.0});
+            f->area += area;
+        };
+        for (size_t i = 0; i < list.vertices.size(); i += 3) {
+            const Vec3 n = glm::cross(list.vertices[i + 1].position - list.vertices[i].position,
+                                      list.vertices[i + 2].position - list.vertices[i].position);
+            addTo(listFaces, list.vertices[i].normal, glm::length(n) * 0.5);
+        }
+        std::vector<std::vector<Vec3>> seen;
+        int triangles = 0;
+        for (size_t i = 0; i + 2 < strip.vertices.size(); ++i) {
+            // An odd triangle of a strip is drawn with its first two corners swapped.
+            const MeshVertex& a = strip.vertices[i % 2 ? i + 1 : i];
+            const MeshVertex& b = strip.vertices[i % 2 ? i : i + 1];
+            const MeshVertex& last = strip.vertices[i + 2];
+            const Vec3 n = glm::cross(b.position - a.position, last.position - a.position);
+            if (a.position == b.position || b.position == last.position || a.position == last.position) continue;
+            ++triangles;
+            EXPECT_GT(glm::dot(glm::normalize(n), last.normal), 0.9999f) << "triangle " << i << " wound inward or lit by another face";
+            std::vector<Vec3> corners{a.position, b.position, last.position};
+            for (const Vec3& p : corners)
+                EXPECT_TRUE(std::any_of(list.vertices.begin(), list.vertices.end(), [&](const MeshVertex& v) { return v.position == p; }))
+                    << "triangle " << i << ": a corner the list does not have";
+            std::sort(corners.begin(), corners.end(), [](const Vec3& p, const Vec3& q) {
+                return std::tie(p.x, p.y, p.z) < std::tie(q.x, q.y, q.z);
+            });
+            EXPECT_EQ(std::count(seen.begin(), seen.end(), corners), 0) << "triangle " << i << " drawn twice";
+            seen.push_back(corners);
+            addTo(stripFaces, last.normal, glm::length(n) * 0.5);
+        }
+        EXPECT_EQ(triangles, int(list.vertices.size() / 3));
+        ASSERT_EQ(stripFaces.size(), listFaces.size());
+        for (const Face& f : listFaces) {
+            auto g = std::find_if(stripFaces.begin(), stripFaces.end(), [&](const Face& h) { return h.normal == f.normal; });
+            ASSERT_NE(g, stripFaces.end());
+            EXPECT_NEAR(g->area, f.area, 1e-4 * f.area);
+        }
+    }
+    // Only a box with room on every axis has a strip.
+    MeshDesc flat = shape(Primitive::Box, {2, 0, 4}), mirrored = shape(Primitive::Box, {2, -1, 4});
+    for (const MeshDesc& d : {shape(Primitive::Cylinder, {1, 3, 2}), shape(Primitive::Wedge, {2, 1, 3}), flat, mirrored})
+        EXPECT_TRUE(buildBoxStrip(d, false).empty());
+}
+
 TEST(MeshBuilder, FlatShapesFaceTheirDocumentedSide) {
     MeshData plane = buildMesh(shape(Primitive::Plane, {2, 1, 2}), false);
     MeshData quad = buildMesh(shape(Primitive::Quad, {2, 2, 1}), false);

@@ -108,13 +108,16 @@ TEST_F(ShaderVariants, EachDrawsThePictureOfTheGeneralProgram) {
     ASSERT_TRUE(general.init());
     general.setShaderVariants(false);
 
-    MeshDesc plateShape, beamShape, stripShape, slabShape, shadowShape;
+    MeshDesc plateShape, beamShape, stripShape, slabShape, shadowShape, dashesShape;
     shadowShape.primitive = Primitive::Plane;
     shadowShape.size = {2.4f, 1, 4.6f};
     plateShape.size = {4, 0.1f, 4};
     slabShape.size = {2.5f, 0.3f, 30};
     beamShape.size = {0.3f, 0.3f, 8};
     stripShape.size = {2.5f, 0.1f, 44};
+    dashesShape.size = {0.3f, 0.4f, 0.8f};
+    dashesShape.count = 6;
+    dashesShape.step = {0.2f, 0.1f, 1.6f};
     using namespace render::shaders;
     // The grey tone: drawn by the programs themselves against the general path's pass over a
     // target (rounded once instead of twice, hence the tolerance).
@@ -192,6 +195,17 @@ TEST_F(ShaderVariants, EachDrawsThePictureOfTheGeneralProgram) {
         slab.mesh = &slabShape;
         slab.model = glm::translate(Mat4(1), Vec3(2.8f, 0.15f, 6)) * glm::rotate(Mat4(1), glm::radians(8.0f), Vec3(0, 1, 0));
         f.items.push_back(slab);
+        // Boxes drawn from their strips: a row of them, turned, and a box mirrored by its model
+        // (its faces wound the other way round, as the list's are).
+        DrawItem dashes = plate, mirrored = plate;
+        dashes.mesh = &dashesShape;
+        dashes.model = glm::translate(Mat4(1), Vec3(-4.5f, 0.2f, -1)) * glm::rotate(Mat4(1), glm::radians(-20.0f), Vec3(0, 1, 0));
+        dashes.material.color = {0.9f, 0.85f, 0.2f, 1};
+        mirrored.mesh = &beamShape;
+        mirrored.model = glm::translate(Mat4(1), Vec3(3.5f, 1.2f, -1)) * glm::rotate(Mat4(1), glm::radians(35.0f), Vec3(1, 1, 0)) *
+                         glm::scale(Mat4(1), Vec3(-2, 1.5f, 0.4f));
+        mirrored.material.color = {0.2f, 0.7f, 0.4f, 1};
+        f.items.insert(f.items.end(), {dashes, mirrored});
         const Drawn fast = draw(variants, f), reference = draw(general, f);
         EXPECT_EQ(differing(fast, reference, 2), 0);
         using Set = decltype(RenderStats{}.meshPrograms);
@@ -240,6 +254,8 @@ TEST_F(ShaderVariants, EachDrawsThePictureOfTheGeneralProgram) {
         }
         if (c.lamps) EXPECT_TRUE((used & manyLit).any());
         EXPECT_EQ(reference.stats.meshPieces, 0);
+        EXPECT_EQ(reference.stats.meshStrips, 0);
+        EXPECT_GT(fast.stats.meshStrips, 0);
         if (c.localLights || c.fog) {
             // The slab and the ground under the lamp; the ground and the strip out into the fog.
             EXPECT_GT(fast.stats.meshPieces, 0);
