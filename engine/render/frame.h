@@ -89,6 +89,7 @@ struct RenderStats {
     int meshPieces = 0;      // parts of long shapes drawn each with the lights that reach it
     int meshStrips = 0;      // mesh draw calls drawn from a shape's strip instead of its list
     int uiQuads = 0;
+    int uiBatches = 0;       // the UI's draw calls
     int textures = 0;        // textures cached by path after the frame
     std::bitset<1024> meshPrograms;   // bit v: the mesh program variant v drew something
     unsigned uiSamplings = 0;        // bit s: some UI quad was drawn with the backend's way s

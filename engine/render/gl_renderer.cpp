@@ -959,6 +959,7 @@ void GlRenderer::render(const FrameData& frame, int width, int height) {
     stats_.uiQuads = m.ui.draw(frame.ui, hidden ? backdrop : tints, width, height, m.textures);
     stats_.uiSamplings = m.ui.lastSamplings();
     stats_.uiCovered = m.ui.lastCoveredQuads();
+    stats_.uiBatches = m.ui.lastBatches();
     stats_.uiTints = int(tints);
     stats_.meshPieces = m.piecesDrawn;
     stats_.textures = int(m.textures.size());

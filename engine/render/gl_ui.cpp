@@ -2,6 +2,7 @@
 
 #include "engine/render/gl_programs.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -45,7 +46,8 @@ bool GlUi::init() {
 void GlUi::quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, const Color& c, float mode) {
     Vertex a{x0, y0, u0, v0, c.r, c.g, c.b, c.a, mode}, b{x1, y0, u1, v0, c.r, c.g, c.b, c.a, mode};
     Vertex d{x0, y1, u0, v1, c.r, c.g, c.b, c.a, mode}, e{x1, y1, u1, v1, c.r, c.g, c.b, c.a, mode};
-    vertices_.insert(vertices_.end(), {a, b, e, a, e, d});
+    std::vector<Vertex>& out = batchFor({std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)});
+    out.insert(out.end(), {a, b, e, a, e, d});
     ++quads_;
 }
 
@@ -54,6 +56,7 @@ void GlUi::coveredQuad(const UiRect& r, const TextureCache::Texture& t, const Co
     // pixel inside it samples as the whole quad would; corners on the texture's edges take the
     // quad's own edges exactly.
     const float w = float(t.width), h = float(t.height);
+    std::vector<Vertex>& out = batchFor({std::min(r.x, r.x + r.w), std::min(r.y, r.y + r.h), std::max(r.x, r.x + r.w), std::max(r.y, r.y + r.h)});
     for (const TextureCover::Piece& p : t.cover->pieces) {
         Vertex v[6];
         for (int k = 0; k < p.corners; ++k) {
@@ -62,36 +65,71 @@ void GlUi::coveredQuad(const UiRect& r, const TextureCache::Texture& t, const Co
             const float y = p.y[k] == h ? r.y : p.y[k] == 0 ? r.y + r.h : r.y + r.h * ((h - p.y[k]) / h);
             v[k] = {x, y, u, tv, c.r, c.g, c.b, c.a, 0};
         }
-        for (int k = 1; k + 1 < p.corners; ++k) vertices_.insert(vertices_.end(), {v[0], v[k], v[k + 1]});
+        for (int k = 1; k + 1 < p.corners; ++k) out.insert(out.end(), {v[0], v[k], v[k + 1]});
     }
     ++quads_;
     ++coveredQuads_;
 }
 
+std::vector<GlUi::Vertex>& GlUi::batchFor(const Box& box) {
+    // The earliest such batch: later quads then find their own kind past it more often. At
+    // most this many quads are looked at; past them the quad stays where it is found.
+    constexpr int kLooks = 256;
+    int looks = 0;
+    size_t target = open_;
+    for (size_t j = open_; j-- > 0;) {
+        const Batch& b = batches_[j];
+        if (b.texture == current_ && b.sampling == sampling_) target = j;
+        if (!variants_) break;
+        looks += int(b.boxes.size());
+        const bool overlaps = looks > kLooks || std::any_of(b.boxes.begin(), b.boxes.end(), [&](const Box& o) {
+            return box.x0 < o.x1 && o.x0 < box.x1 && box.y0 < o.y1 && o.y0 < box.y1;
+        });
+        if (overlaps) break;
+    }
+    if (target == open_) {
+        if (open_ == batches_.size()) batches_.emplace_back();
+        Batch& b = batches_[open_++];
+        b.texture = current_;
+        b.sampling = sampling_;
+        b.vertices.clear();
+        b.boxes.clear();
+    }
+    batches_[target].boxes.push_back(box);
+    return batches_[target].vertices;
+}
+
 void GlUi::use(GLuint texture, Sampling sampling) {
     if (sampling == Sampling::Plain && !plain_.valid()) sampling = Sampling::Own;  // texture is white
     if (sampling == Sampling::Plain) texture = 0;  // any plain quad joins the batch
-    if (texture == current_ && sampling == sampling_) return;
-    flush();
     current_ = texture;
     sampling_ = sampling;
 }
 
 void GlUi::flush() {
-    if (vertices_.empty()) return;
-    const GlShader* program = sampling_ == Sampling::Plain ? &plain_ : &shader_;
-    if (program != bound_) {
-        program->use();
-        bound_ = program;
+    upload_.clear();
+    for (size_t j = 0; j < open_; ++j) upload_.insert(upload_.end(), batches_[j].vertices.begin(), batches_[j].vertices.end());
+    if (!upload_.empty())
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(upload_.size() * sizeof(Vertex)), upload_.data(), GL_STREAM_DRAW);
+    GLint first = 0;
+    for (size_t j = 0; j < open_; ++j) {
+        const Batch& b = batches_[j];
+        if (b.vertices.empty()) continue;
+        const GlShader* program = b.sampling == Sampling::Plain ? &plain_ : &shader_;
+        if (program != bound_) {
+            program->use();
+            bound_ = program;
+        }
+        if (b.sampling != Sampling::Plain) {
+            glBindTexture(GL_TEXTURE_2D, b.texture);
+            glBindSampler(0, b.sampling == Sampling::Magnified ? magnified_ : 0);
+        }
+        samplings_ |= 1u << unsigned(b.sampling);
+        glDrawArrays(GL_TRIANGLES, first, GLsizei(b.vertices.size()));
+        first += GLint(b.vertices.size());
+        ++batchesDrawn_;
     }
-    if (sampling_ != Sampling::Plain) {
-        glBindTexture(GL_TEXTURE_2D, current_);
-        glBindSampler(0, sampling_ == Sampling::Magnified ? magnified_ : 0);
-    }
-    samplings_ |= 1u << unsigned(sampling_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(Vertex)), vertices_.data(), GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertices_.size()));
-    vertices_.clear();
+    open_ = 0;
 }
 
 GLuint GlUi::pageTexture(int index) {
@@ -115,7 +153,6 @@ GLuint GlUi::pageTexture(int index) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kAtlasPageSize, kAtlasPageSize, GL_RED, GL_UNSIGNED_BYTE, src.alpha.data());
         p.version = src.version;
-        current_ = 0;  // the binding changed under the batch
     }
     return p.texture;
 }
@@ -123,7 +160,9 @@ GLuint GlUi::pageTexture(int index) {
 int GlUi::draw(const std::vector<UiItem>& items, size_t from, int width, int height, TextureCache& textures) {
     quads_ = 0;
     coveredQuads_ = 0;
+    batchesDrawn_ = 0;
     samplings_ = 0;
+    open_ = 0;
     if (from >= items.size()) return 0;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -160,7 +199,7 @@ int GlUi::draw(const std::vector<UiItem>& items, size_t from, int width, int hei
             glyphs_.clear();
             layoutText(item.text, item.fontSize, item.bold, item.align, r, glyphs_);
             for (const TextQuad& g : glyphs_) {
-                // A page upload mid-batch must not hit the texture a pending batch still uses.
+                // A page upload must not change a texture pending batches still use: they go first.
                 if (size_t(g.page) >= pages_.size() || pages_[size_t(g.page)].version != atlasPages()[size_t(g.page)]->version) {
                     flush();
                     pageTexture(g.page);

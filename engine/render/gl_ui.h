@@ -1,6 +1,10 @@
 #pragma once
 // The UI pass: coloured rectangles, sprites and text, in window pixels, drawn in item order.
-// Consecutive quads that share a texture and a way of sampling it go out in one draw call.
+// Quads that share a texture and a way of sampling it go out in one draw call: consecutive
+// ones always, and with the cheaper ways on, a quad also joins an earlier batch of its kind
+// when nothing drawn since then overlaps it (a panel's background and the next panel's one,
+// their texts likewise), which leaves every pixel as the item order paints it. The frame's
+// vertices go to the driver in one upload.
 #include "engine/render/frame.h"
 #include "engine/render/gl_caches.h"
 #include "engine/render/gl_shader.h"
@@ -32,12 +36,26 @@ public:
     unsigned lastSamplings() const { return samplings_; }
     // Magnified sprites of the last frame drawn as the pieces where their texture shows.
     int lastCoveredQuads() const { return coveredQuads_; }
+    // The last frame's draw calls.
+    int lastBatches() const { return batchesDrawn_; }
 
 private:
     struct Vertex { float x, y, u, v, r, g, b, a, mode; };
+    // Where on the window a quad may paint (its corners' box).
+    struct Box { float x0, y0, x1, y1; };
+    struct Batch {
+        GLuint texture = 0;
+        Sampling sampling = Sampling::Own;
+        std::vector<Vertex> vertices;
+        std::vector<Box> boxes;
+    };
     void quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, const Color& c, float mode);
     void coveredQuad(const UiRect& r, const TextureCache::Texture& t, const Color& c);
+    // The batch the next quad, painting `box`, goes to: the earliest one of its kind that no
+    // later batch's quad overlaps, or a new one at the end.
+    std::vector<Vertex>& batchFor(const Box& box);
     void use(GLuint texture, Sampling sampling);
+    // Draws the pending batches in order and starts afresh.
     void flush();
     GLuint pageTexture(int page);
 
@@ -48,11 +66,13 @@ private:
     bool variants_ = true;
     unsigned samplings_ = 0;
     const GlShader* bound_ = nullptr;
-    std::vector<Vertex> vertices_;
+    std::vector<Batch> batches_;   // pending, in drawing order; the first `open_` are in use
+    size_t open_ = 0;
+    std::vector<Vertex> upload_;
     std::vector<TextQuad> glyphs_;
     struct Page { GLuint texture = 0; int version = -1; };
     std::vector<Page> pages_;
-    int quads_ = 0, coveredQuads_ = 0;
+    int quads_ = 0, coveredQuads_ = 0, batchesDrawn_ = 0;
 };
 
 } // namespace engine::render

@@ -356,6 +356,59 @@ TEST_F(ShaderVariants, UiQuadsDrawThePictureOfTheGeneralProgram) {
     EXPECT_GT(differing(draw(general, bare), reference, 2), kW * kH / 2);
 }
 
+// Quads of one kind share a draw call across items only where nothing drawn between them
+// overlaps them: the picture stays the one the items paint in order.
+TEST_F(ShaderVariants, UiQuadsOfAKindShareADrawOnlyWhereNothingBetweenOverlapsThem) {
+    auto image = [](UiRect r, Color c, const char* sprite = "") {
+        UiItem it;
+        it.rect = r;
+        it.sprite = sprite;
+        it.color = c;
+        return it;
+    };
+    auto label = [](UiRect r, const char* text) {
+        UiItem it;
+        it.kind = UiItem::Kind::Text;
+        it.rect = r;
+        it.text = text;
+        it.fontSize = 30;
+        it.color = {1, 1, 1, 1};
+        return it;
+    };
+    const Color panel{0.1f, 0.12f, 0.2f, 0.8f};
+    const UiRect ra{10, 10, 150, 60}, rb{170, 10, 150, 60}, rc{330, 10, 140, 60};
+    const UiItem a = image(ra, panel), ta = label(ra, "ONE 12"), b = image(rb, panel), tb = label(rb, "TWO 34");
+    const UiItem c = image(rc, panel), tc = label(rc, "SIX 56");
+    const UiItem box = image({40, 20, 60, 40}, {0.9f, 0.2f, 0.1f, 1});    // over the middle of ta
+    const UiItem onBox = label({40, 20, 60, 40}, "77");
+    const UiItem fire = image({20, 120, 64, 64}, {1, 1, 1, 1}, "Sprites/BtnFire"), fire2 = image({200, 120, 64, 64}, {1, 1, 1, 0.7f}, "Sprites/BtnFire");
+    // swapped: an item that, drawn before the one ahead of it, gives another picture.
+    struct Case { const char* what; std::vector<UiItem> items; int batches; int swapped = -1; };
+    for (const Case& k : {Case{"panels apart, each with its text", {a, ta, b, tb, c, tc}, 2},
+                          Case{"a box over the text before it", {a, ta, box, b, tb}, 3, 2},
+                          Case{"a text over the box before it", {a, ta, box, onBox, b, tb}, 4, 3},
+                          Case{"sprites between, apart", {a, fire, ta, b, fire2, tb}, 3},
+                          Case{"a sprite over a panel's text", {a, ta, image({30, 15, 64, 64}, {1, 1, 1, 1}, "Sprites/BtnFire"), b, tb}, 3, 2}}) {
+        SCOPED_TRACE(k.what);
+        FrameData f = scene;
+        f.ui = k.items;
+        render::GlRenderer variants, general;
+        ASSERT_TRUE(variants.init());
+        ASSERT_TRUE(general.init());
+        general.setShaderVariants(false);
+        draw(variants, f);   // the glyphs go into the atlas, as on any frame after a text's first
+        const Drawn fast = draw(variants, f), reference = draw(general, f);
+        EXPECT_EQ(differing(fast, reference, 2), 0);
+        EXPECT_EQ(fast.stats.uiBatches, k.batches);
+        EXPECT_EQ(fast.stats.uiQuads, reference.stats.uiQuads);
+        if (k.swapped < 0) continue;
+        // The overlap is real: in the other order the picture is another one.
+        FrameData other = f;
+        std::swap(other.ui[size_t(k.swapped)], other.ui[size_t(k.swapped) - 1]);
+        EXPECT_GT(differing(draw(general, other), reference, 2), 20);
+    }
+}
+
 // Translucent plain layers over the whole window at the start of the UI are mixed into the
 // scene by its own programs instead of blended over it; anything else stays a UI quad. The
 // picture must be the one of the layers blended in turn, over colours the target clamps (a
