@@ -160,6 +160,15 @@ void stepBack(const float* __restrict nextRoom, const float* __restrict nextCost
         curEnd[i] = bestEnd;
     }
 }
+// The most the gap along the road to a car can change in one step of `step` seconds, while
+// the driver's own way moves ownLo..ownHi a step: with room for the rounding, which grows
+// with the distance from the start.
+float gapChange(const Autopilot::Car& c, float step, float ownLo, float ownHi, float selfZ) {
+    const float carLo = std::min(c.vz, c.later < 1e8f ? c.vzLater : c.vz) * step;
+    const float carHi = std::max(c.vz, c.later < 1e8f ? c.vzLater : c.vz) * step;
+    const float slop = 0.01f + 4e-6f * (std::fabs(selfZ) + std::fabs(c.z));
+    return std::max(std::fabs(carHi - ownLo), std::fabs(carLo - ownHi)) * 1.001f + slop;
+}
 } // namespace
 
 float Autopilot::distanceAt(const Self& s, const Pace& pace, float t) {
@@ -214,13 +223,9 @@ void Autopilot::blocksAt(const Self& s, const Pace& pace, const std::vector<Car>
         // Level with it while |gap| < reachZ; the gap changes smoothly, so steps find the span.
         bool open = false;
         Block b{c.x - reachX, c.x + reachX, 0, 0};
-        // The gap changes by at most this much a step (with room for the rounding, which grows
-        // with the distance from the start): while it stays farther than that from the reach,
-        // outside or inside, the steps in between change nothing.
-        const float carLo = std::min(c.vz, c.later < 1e8f ? c.vzLater : c.vz) * kStep;
-        const float carHi = std::max(c.vz, c.later < 1e8f ? c.vzLater : c.vz) * kStep;
-        const float slop = 0.01f + 4e-6f * (std::fabs(s.z) + std::fabs(c.z));
-        const float most = std::max(std::fabs(carHi - ownLo), std::fabs(carLo - ownHi)) * 1.001f + slop;
+        // While the gap stays farther than it can change in the steps in between from the
+        // reach, outside or inside, those steps change nothing.
+        const float most = gapChange(c, kStep, ownLo, ownHi, s.z);
         for (size_t k = 1; k <= last; ++k) {
             const float away = open ? reachZ - std::fabs(g0) : std::fabs(g0) - reachZ;
             if (away > 2 * most) {
@@ -450,13 +455,10 @@ std::array<Autopilot::Move, 3> Autopilot::escape(const Self& s, const Grid& g, c
         if (iLo > iHi) continue;
         for (int i = iLo; i <= iHi; ++i) across[size_t(i)] = std::fabs(g.x0 + float(i) * g.cell - c.x) - wide;
         float g0 = c.z - zs[0];
-        // The gap changes by at most `most` a step (as in blocksAt): while it stays farther
-        // than `far` along the road, where the room is enough, the steps in between change nothing.
-        const float carLo = std::min(c.vz, c.later < 1e8f ? c.vzLater : c.vz) * h;
-        const float carHi = std::max(c.vz, c.later < 1e8f ? c.vzLater : c.vz) * h;
-        const float slop = 0.01f + 4e-6f * (std::fabs(s.z) + std::fabs(c.z));
-        const float most = std::max(std::fabs(carHi - ownLo), std::fabs(carLo - ownHi)) * 1.001f + slop;
-        const float far = along + kEnoughRoom * kAlongPerAcross + slop;
+        // While the gap stays farther along the road than `far`, where the room is enough, by
+        // more than it can change in the steps in between, those steps change nothing.
+        const float most = gapChange(c, h, ownLo, ownHi, s.z);
+        const float far = along + kEnoughRoom * kAlongPerAcross + most;
         for (int k = 0; k <= steps; ++k) {
             const float away = std::fabs(g0) - far;
             if (k > 0 && away > 2 * most) {
@@ -587,10 +589,11 @@ void Autopilot::see(engine::World& world, float dt) {
     std::array<float, 4> count{};
     for (engine::GameObject* t : world.findGameObjectsWithTag("TrafficCar")) {
         if (!t->activeInHierarchy()) continue;
-        Car c{0, 0, 0, 0.95f, 2.3f};
-        if (!footprint(*t, c.halfWidth, c.halfLength)) continue;
+        // Out of sight first: the box of a car out of sight need not be looked at.
         const engine::Vec3 p = t->transform().position();
         if (p.z < self_.z - kRearView || p.z > self_.z + sight_) continue;
+        Car c{0, 0, 0, 0.95f, 2.3f};
+        if (!footprint(*t, c.halfWidth, c.halfLength)) continue;
         c.x = p.x, c.z = p.z;
         // It faces away from where it drives: facing −z it drives the player's way.
         c.vz = t->transform().forward().z < 0 ? kGuessSpeed : -kGuessSpeed;
