@@ -132,8 +132,8 @@ void BM_RaceHeadlessRunner(benchmark::State& state) {
 BENCHMARK(BM_RaceHeadlessRunner)->Unit(benchmark::kMicrosecond);
 
 // Argument: traffic direction (0-3). The autopilot's own turn per frame, drive() alone, in the
-// city with the Hatch, over the same minute of driving every run: the world's frames run between the timed calls. medianUs and slowestUs
-// are the middle and the longest call of the run.
+// city with the Hatch, over the same minute of driving every run: the world's frames run
+// between the timed calls. medianUs and slowestUs are the middle and the longest call.
 void BM_AutopilotDrive(benchmark::State& state) {
     RaceData data(1, 0, int(state.range(0)), 0);
     Race race;
@@ -184,7 +184,6 @@ void BM_RaceSceneLoadCold(benchmark::State& state) {
 }
 BENCHMARK(BM_RaceSceneLoadCold)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// One window for this file's benchmarks, made on first use.
 // The benchmark's label for a mode argument.
 const char* modeLabel(int64_t mode) {
     switch (mode) {
@@ -197,6 +196,7 @@ const char* modeLabel(int64_t mode) {
     }
 }
 
+// One window for this file's benchmarks, made on first use.
 Platform* offscreen() {
     static std::unique_ptr<Platform> p = bench::makeOffscreenPlatform();
     return p.get();
