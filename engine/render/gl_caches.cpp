@@ -350,7 +350,11 @@ const GpuMesh& MeshCache::upload(Key key, const MeshData& data, const MeshData& 
     m.vertexCount = GLsizei(data.vertices.size());
     m.stripCount = m.vertexCount > 0 ? GLsizei(strip.vertices.size()) : 0;
     const GLsizei both = m.vertexCount + m.stripCount;
-    m.flatFaces = flatFaces(data);
+    m.flatFaces = true;
+    for (size_t i = 0; i + 2 < data.vertices.size() && m.flatFaces; i += 3) {
+        const MeshVertex* v = &data.vertices[i];
+        m.flatFaces = v[0].normal == v[1].normal && v[0].normal == v[2].normal;
+    }
     const GLsizei stride = sizeof(MeshVertex);
     if (both > 0 && (pages_.empty() || pages_.back().used + both > pages_.back().capacity)) {
         Page p;

@@ -21,9 +21,8 @@ struct GpuMesh {
     GLuint vao = 0;          // the vertex array of the page that holds the shape (0: no vertices)
     GLint first = 0;         // the shape's first vertex in that page
     GLsizei vertexCount = 0;
-    // The three corners of every triangle share one normal, square to the triangle: the sun's
-    // light on a face is the same at every one of its pixels, and so is how squarely it faces
-    // a local light (see `flatFaces` in mesh_builder.h).
+    // The three corners of every triangle share one normal: the light on a face is the same
+    // at every one of its pixels as long as only the sun and the ambient light it.
     bool flatFaces = false;
     // The same shape as a triangle strip in the same page (a box: 14 corners a copy instead of
     // 36), each corner with the normal of the triangle it closes (buildBoxStrip): the picture of

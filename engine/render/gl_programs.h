@@ -19,15 +19,10 @@ layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iEmission;
 layout(location = 9) in vec4 iUvScale;
 uniform mat4 uViewProj;
-#if defined(FACE_LIGHT) && defined(SPOT_LIGHTS) && !defined(TEXTURED)
-#define LIT_FACE   // local lights on plain flat faces: the rest of the colour folded per corner
-#endif
 #if defined(FACE_COLOUR) && !defined(FOG)
 #define WHOLE_COLOUR   // nothing varies over the face: its corners work out the pixels' colour
 uniform vec4 uTint;
 const vec3 kLuminance = vec3(0.299, 0.587, 0.114);
-#elif defined(LIT_FACE)
-out vec4 vPlace;   // the place, and in w the paint's alpha (the same at every corner)
 #else
 out vec3 vWorld;
 #endif
@@ -45,6 +40,9 @@ uniform vec3 uAmbient;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 #endif
+#if defined(FACE_LIGHT) && defined(SPOT_LIGHTS) && !defined(TEXTURED)
+#define LIT_FACE   // local lights on plain flat faces: the rest of the colour folded per corner
+#endif
 #ifdef FACE_COLOUR
 flat out vec4 vColor;     // the face's colour as lit, emission added; with fog, less the fog's colour
 #if defined(FOG)
@@ -52,16 +50,9 @@ uniform vec3 uCamPos;
 uniform vec4 uFogColor;
 #endif
 #elif defined(LIT_FACE)
-// Four values to each: this driver sets every triangle up for each value handed on.
-uniform vec4 uLightPos[8];
-flat out vec4 vLit;       // rgb: the paint under the sun and the ambient light, emission added; w: light 0's facing
-flat out vec4 vPaint;     // rgb: the paint; w: light 1's facing
-#if LOCAL_LIGHTS > 2
-flat out vec4 vFacing;    // lights 2 to 5
-#endif
-#if LOCAL_LIGHTS > 6
-flat out vec2 vFacing2;   // lights 6 and 7
-#endif
+flat out vec3 vNormal;
+flat out vec4 vColor;
+flat out vec3 vLit;       // the paint under the sun and the ambient light, emission added
 #else
 #ifdef FACE_LIGHT
 flat out vec3 vNormal;    // the face's, normalised: its three corners have the same one
@@ -78,8 +69,6 @@ void main() {
     vec4 world = model * vec4(aPos, 1.0);
 #if defined(FACE_COLOUR) && defined(FOG)
     vWorld = world.xyz - uCamPos;   // only the fog asks where a pixel is: as seen from the camera
-#elif defined(LIT_FACE)
-    vPlace = vec4(world.xyz, iColor.a);
 #elif !defined(WHOLE_COLOUR)
     vWorld = world.xyz;
 #endif
@@ -133,18 +122,9 @@ void main() {
 #elif defined(FACE_COLOUR)
     vColor = vec4(iColor.rgb * light + iEmission.rgb, iColor.a);
 #elif defined(LIT_FACE)
-    // A light's facing, n·(light − place) held at 0 from behind, is the same at every pixel
-    // of a flat face, whose normal is its plane's (the mesh cache sees to it): worked out here.
-    float facing[8] = float[8](0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0);
-    for (int i = 0; i < LOCAL_LIGHTS; ++i) facing[i] = max(dot(n, uLightPos[i].xyz - world.xyz), 0.0);
-    vLit = vec4(iColor.rgb * light + iEmission.rgb, facing[0]);
-    vPaint = vec4(iColor.rgb, facing[1]);
-#if LOCAL_LIGHTS > 2
-    vFacing = vec4(facing[2], facing[3], facing[4], facing[5]);
-#endif
-#if LOCAL_LIGHTS > 6
-    vFacing2 = vec2(facing[6], facing[7]);
-#endif
+    vNormal = n;
+    vColor = iColor;
+    vLit = iColor.rgb * light + iEmission.rgb;
 #else
 #ifdef FACE_LIGHT
     vNormal = n;
@@ -170,8 +150,7 @@ void main() {
 // itself, so that a pixel is left only the fog; with fog, the colour less the fog's and the
 // place as seen from the camera, so that the fog is one multiply-add; with local lights and no
 // texture, the paint under the sun with the emission added, which a pixel adds the paint under
-// its local lights to, and how squarely the face meets each light, the same all over a flat face:
-// fewer values for every triangle to be set up with and every pixel to take in), TINT (the UI's leading
+// its local lights to: one input fewer for every pixel to take in), TINT (the UI's leading
 // layers mixed in; built apart from the same variant without, for passes that have none;
 // with FOG_IN_RANGE, for passes whose fogged faces lit whole all keep their colours in [0, 1]
 // under a fog colour in [0, 1], the fold without its clamp interval), GREY (true: the grey
@@ -181,14 +160,8 @@ void main() {
 // switches) with the light per pixel; a variant leaves out only
 // work whose result the general one would throw away or repeat, so both give the same picture.
 inline constexpr const char* kMeshFragment = R"(
-#if defined(FACE_LIGHT) && defined(SPOT_LIGHTS) && !defined(TEXTURED)
-#define LIT_FACE   // the corners folded the paint under the sun, and the emission, into vLit
-#endif
 #if defined(FACE_COLOUR) && !defined(FOG)
 #define WHOLE_COLOUR   // the corners worked out the colour: the grey tone and tint included
-#elif defined(LIT_FACE)
-in vec4 vPlace;
-#define vWorld vPlace.xyz
 #else
 in vec3 vWorld;
 #endif
@@ -200,17 +173,15 @@ flat in vec3 vFrom;
 flat in vec3 vTo;
 #endif
 #endif
+#if defined(FACE_LIGHT) && defined(SPOT_LIGHTS) && !defined(TEXTURED)
+#define LIT_FACE   // the corners folded the paint under the sun, and the emission, into vLit
+#endif
 #ifdef FACE_COLOUR
 flat in vec4 vColor;
 #elif defined(LIT_FACE)
-flat in vec4 vLit;
-flat in vec4 vPaint;
-#if LOCAL_LIGHTS > 2
-flat in vec4 vFacing;
-#endif
-#if LOCAL_LIGHTS > 6
-flat in vec2 vFacing2;
-#endif
+flat in vec3 vNormal;
+flat in vec4 vColor;
+flat in vec3 vLit;
 #else
 #ifdef FACE_LIGHT
 flat in vec3 vNormal;
@@ -255,21 +226,12 @@ void main() {
 #else
 #ifdef TEXTURED
     vec4 base = texture(uTex, vUv) * vColor;
-#elif defined(LIT_FACE)
-    vec4 base = vec4(vPaint.rgb, vPlace.w);
 #else
     vec4 base = vColor;
 #endif
 #if defined(LIT_FACE)
     vec3 light = vec3(0.0);   // the local lights alone: the sun's share is in vLit
-    float facing[8] = float[8](vLit.w, vPaint.w, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0);
-#if LOCAL_LIGHTS > 2
-    facing[2] = vFacing.x; facing[3] = vFacing.y; facing[4] = vFacing.z; facing[5] = vFacing.w;
-#endif
-#if LOCAL_LIGHTS > 6
-    facing[6] = vFacing2.x; facing[7] = vFacing2.y;
-#endif
-#define FACING(i, d) facing[i]
+    vec3 n = vNormal;
 #elif defined(FACE_LIGHT)
     vec3 light = vLight;
     vec3 n = vNormal;
@@ -277,9 +239,6 @@ void main() {
     vec3 light = vec3(1.0);   // unlit
     vec3 n = normalize(vNormal);
     if (vEmission.w < 0.5) light = uAmbient + uSunColor * max(dot(n, -uSunDir), 0.0);
-#endif
-#ifndef LIT_FACE
-#define FACING(i, d) max(dot(n, d), 0.0)   // how squarely the pixel faces light i, d on to it
 #endif
 #ifdef SPOT_LIGHTS
     // A variant's lights, spots first: each pays for a cone only if it has one. Unlit meshes
@@ -290,14 +249,14 @@ void main() {
         float inv = inversesqrt(d2);
         float att = clamp(1.0 - d2 * inv * uLightPos[i].w, 0.0, 1.0);
         float t = clamp(dot(d, uLightCone[i].xyz) * inv + uLightCone[i].w, 0.0, 1.0);
-        light += uLightColor[i].rgb * (FACING(i, d) * inv * att * att * (t * t * (3.0 - 2.0 * t)));
+        light += uLightColor[i].rgb * (max(dot(n, d), 0.0) * inv * att * att * (t * t * (3.0 - 2.0 * t)));
     }
     for (int i = SPOT_LIGHTS; i < LOCAL_LIGHTS; ++i) {
         vec3 d = uLightPos[i].xyz - vWorld;
         float d2 = max(dot(d, d), 1e-8);
         float inv = inversesqrt(d2);
         float att = clamp(1.0 - d2 * inv * uLightPos[i].w, 0.0, 1.0);
-        light += uLightColor[i].rgb * (FACING(i, d) * inv * att * att);
+        light += uLightColor[i].rgb * (max(dot(n, d), 0.0) * inv * att * att);
     }
 #elif defined(LOCAL_LIGHTS)
     if (vEmission.w < 0.5) {
@@ -316,7 +275,7 @@ void main() {
     }
 #endif
 #ifdef LIT_FACE
-    vec3 rgb = vLit.rgb + base.rgb * light;
+    vec3 rgb = vLit + base.rgb * light;
 #else
     vec3 rgb = base.rgb * light + vEmission.rgb;
 #endif

@@ -133,21 +133,6 @@ void flatten(MeshData& m) {
     }
 }
 
-} // namespace
-
-bool flatFaces(const MeshData& mesh) {
-    const auto& vs = mesh.vertices;
-    for (size_t i = 0; i + 2 < vs.size(); i += 3) {
-        const Vec3 n = vs[i].normal;
-        if (vs[i + 1].normal != n || vs[i + 2].normal != n) return false;
-        for (const Vec3& edge : {vs[i + 1].position - vs[i].position, vs[i + 2].position - vs[i].position})
-            if (std::abs(glm::dot(n, edge)) > 1e-4f * glm::length(n) * glm::length(edge)) return false;
-    }
-    return true;
-}
-
-namespace {
-
 // OBJ index (1-based, or negative from the end) to a 0-based one; −1 when out of range.
 int objIndex(long v, size_t count) {
     long i = v > 0 ? v - 1 : long(count) + v;

@@ -43,12 +43,6 @@ MeshData buildBoxStrip(const MeshDesc& desc, bool smooth);
 // bit; positions, normals and texture coordinates are those of the whole triangle there.
 MeshData sliceMesh(const MeshData& mesh, int axis, float from, float to, bool cutFrom, bool cutTo);
 
-// Whether every triangle's three corners share one normal square to the triangle itself (flat
-// shading always is; a file's own normals may lean, and shared ones differ): then how squarely
-// a face meets the sun, or a light at any place, is the same over the whole of it. A triangle
-// with no area paints nothing and does not count.
-bool flatFaces(const MeshData& mesh);
-
 // Parses OBJ text (v, vn, vt, f; polygons are fanned into triangles, negative indices count
 // from the end). `name` only labels log lines.
 MeshData parseObj(const std::string& text, const std::string& name, bool smooth);

@@ -186,34 +186,6 @@ TEST(MeshBuilder, RoundShapesAreFacetedUnlessSmooth) {
     EXPECT_FALSE(sameNormalsPerTriangle(smooth));
 }
 
-// A face counts as flat only where its one normal is square to it: the renderer then works out
-// how squarely it meets a light once for the whole face, which a leaning normal would get wrong
-// everywhere but at the corner it was worked out at.
-TEST(MeshBuilder, FlatFacesHaveOneNormalSquareToEachTriangle) {
-    // A square in z = 0 whose file normal leans 10° off the square's own, and the same normal
-    // upright: drawn smooth the file's normals stay, drawn flat they are the faces' own.
-    const char* leaning = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvn 0 0.1736 -0.9848\nf 1//1 2//1 3//1 4//1\n";
-    const char* upright = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvn 0 0 -1\nf 1//1 2//1 3//1 4//1\n";
-    MeshData box = buildMesh(shape(Primitive::Box, {3, 0.2f, 40}), false);
-    MeshData withSpeck = box;   // a triangle with no area, its normal anything, paints nothing
-    withSpeck.vertices.insert(withSpeck.vertices.end(), 3, MeshVertex{{1, 1, 1}, {0.6f, 0.8f, 0}, {0, 0}});
-    const std::tuple<const char*, MeshData, bool> cases[] = {
-        {"a flat box", box, true},
-        {"a flat box and a speck", withSpeck, true},
-        {"its pieces", sliceMesh(box, 2, -5, 7, true, true), true},
-        {"a faceted cylinder", buildMesh(shape(Primitive::Cylinder, {1, 2, 1}), false), true},
-        {"a smooth sphere", buildMesh(shape(Primitive::Sphere, {1, 1, 1}), true), false},
-        {"a file's upright normal", parseObj(upright, "test", true), true},
-        {"a file's leaning normal", parseObj(leaning, "test", true), false},
-        {"a file's leaning normal, drawn flat", parseObj(leaning, "test", false), true},
-    };
-    for (const auto& [what, mesh, flat] : cases) {
-        SCOPED_TRACE(what);
-        ASSERT_FALSE(mesh.empty());
-        EXPECT_EQ(flatFaces(mesh), flat);
-    }
-}
-
 // Slices of a shape drawn side by side must be the shape: the same area facing the same ways,
 // each slice within its planes, and the points where two slices meet the same bit for bit
 // (a crack between them would let the background through). Texture coordinates and normals

@@ -121,8 +121,8 @@ TEST_F(ShaderVariants, EachDrawsThePictureOfTheGeneralProgram) {
     using namespace render::shaders;
     // The grey tone: drawn by the programs themselves against the general path's pass over a
     // target (rounded once instead of twice, hence the tolerance).
-    // With lamps, up to eight local lights reach one mesh: every place a flat face hands on how
-    // squarely it meets each of them.
+    // With lamps, up to eight local lights reach one mesh: the variants' light loops at their
+    // longest, each light read from its own place.
     struct Case { const char* what; bool localLights, fog, grey, lamps = false; };
     for (const Case& c : {Case{"local lights and fog", true, true, false}, Case{"local lights, no fog", true, false, false},
                           Case{"sun only, fog", false, true, false}, Case{"sun only, no fog", false, false, false},
