@@ -313,17 +313,21 @@ void Autopilot::ways(const Self& s, const std::vector<float>& xs, const std::vec
     thread_local std::vector<std::vector<Span>> free;
     thread_local std::vector<Span> busy, banned;
     if (free.size() < n) free.resize(n);
+    // (At most one span per block: written in place.)
+    if (busy.size() < blocks.size()) busy.resize(blocks.size()), banned.resize(blocks.size());
     for (size_t i = 0; i < n; ++i) {
         free[i].clear();
-        busy.clear();
+        size_t nBusy = 0;
         for (const Block& b : blocks) {
             // Level with it already and within its margin where the car is: only moving closer counts.
             if (i == 0 && b.t0 <= 1e-4f - kSlack) continue;
-            if (b.xLo < xs[i] && xs[i] < b.xHi && b.t1 > 0 && b.t0 < horizon) busy.push_back({b.t0, b.t1});
+            if (b.xLo < xs[i] && xs[i] < b.xHi && b.t1 > 0 && b.t0 < horizon) busy[nBusy++] = {b.t0, b.t1};
         }
-        std::sort(busy.begin(), busy.end(), [](const Span& p, const Span& q) { return p.a < q.a; });
+        const auto busyEnd = busy.begin() + std::ptrdiff_t(nBusy);
+        std::sort(busy.begin(), busyEnd, [](const Span& p, const Span& q) { return p.a < q.a; });
         float t = 0;
-        for (const Span& sp : busy) {
+        for (auto it = busy.begin(); it != busyEnd; ++it) {
+            const Span& sp = *it;
             if (sp.a > t) free[i].push_back({t, sp.a});
             t = std::max(t, sp.b);
         }
@@ -362,20 +366,20 @@ void Autopilot::ways(const Self& s, const std::vector<float>& xs, const std::vec
             const float lo = std::min(from, xs[q]), hi = std::max(from, xs[q]);
             const float duration = (hi - lo) / lat;
             // Departures that would sweep through a block while it is there.
-            banned.clear();
+            size_t nBanned = 0;
             for (const Block& b : blocks) {
                 const float oLo = std::max(b.xLo, lo), oHi = std::min(b.xHi, hi);
                 if (oLo >= oHi) continue;
                 if (cur == start && b.t0 <= 1e-4f - kSlack && b.xLo < from && from < b.xHi &&
                     (xs[q] - from) * (from - 0.5f * (b.xLo + b.xHi)) > 0) continue;  // moving away from it
                 const float t1 = std::fabs(oLo - from) / lat, t2 = std::fabs(oHi - from) / lat;
-                banned.push_back({b.t0 - std::max(t1, t2), b.t1 - std::min(t1, t2)});
+                banned[nBanned++] = {b.t0 - std::max(t1, t2), b.t1 - std::min(t1, t2)};
             }
             float depart = st.arrive;
             for (bool moved = true; moved;) {
                 moved = false;
-                for (const Span& sp : banned)
-                    if (sp.a < depart && depart < sp.b) depart = sp.b, moved = true;
+                for (size_t k = 0; k < nBanned; ++k)
+                    if (banned[k].a < depart && depart < banned[k].b) depart = banned[k].b, moved = true;
             }
             if (depart > st.gap.b) continue;  // the gap here closes first
             const float arrive = depart + duration;
