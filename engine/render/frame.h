@@ -94,6 +94,7 @@ struct RenderStats {
     std::bitset<1024> meshPrograms;   // bit v: the mesh program variant v drew something
     unsigned uiSamplings = 0;        // bit s: some UI quad was drawn with the backend's way s
     int uiCovered = 0;       // magnified sprites drawn only where their texture shows
+    int uiTwoChannel = 0;    // sprites of one colour drawn from their two-channel texture
     int uiTints = 0;         // leading whole-window translucent layers mixed in by the scene's programs
     int skyPixelsSpared = 0; // pixels the sky left out: opaque faces surely cover them
     bool fogFoldInRange = false;   // fogged faces lit whole were drawn without the fold's clamp (colours in [0, 1])

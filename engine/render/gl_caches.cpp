@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <optional>
 #include <utility>
 
 namespace engine::render {
@@ -22,13 +23,40 @@ size_t floatBits(float f) {
     return u;
 }
 
+// The picture as (share of its one colour, alpha) per texel, and that colour; nothing when
+// some texel has another colour than that one or black.
+std::optional<std::vector<std::uint8_t>> twoChannelPixels(const Image& img, float colour[3]) {
+    const std::uint8_t* c = nullptr;
+    const size_t n = img.rgba.size() / 4;
+    std::vector<std::uint8_t> out(n * 2);
+    for (size_t i = 0; i < n; ++i) {
+        const std::uint8_t* p = &img.rgba[i * 4];
+        const bool black = p[0] == 0 && p[1] == 0 && p[2] == 0;
+        if (!black && !c) c = p;
+        if (!black && (p[0] != c[0] || p[1] != c[1] || p[2] != c[2])) return std::nullopt;
+        out[i * 2] = black ? 0 : 255;
+        out[i * 2 + 1] = p[3];
+    }
+    for (int k = 0; k < 3; ++k) colour[k] = c ? float(c[k]) / 255.0f : 0.0f;
+    return out;
+}
+
 // Level 0 only. A texture of one texel is complete with the mipmapped filter as it is.
-TextureCache::Texture uploadTexture(const Image& img, std::shared_ptr<const TextureCover> cover) {
+TextureCache::Texture uploadTexture(const Image& img, std::shared_ptr<const TextureCover> cover, bool twoChannels = false) {
     TextureCache::Texture t{0, img.width, img.height, img.width == 1 && img.height == 1, std::move(cover)};
     glGenTextures(1, &t.id);
     glBindTexture(GL_TEXTURE_2D, t.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+    const auto two = twoChannels ? twoChannelPixels(img, t.colour) : std::nullopt;
+    if (two) {
+        t.twoChannels = true;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RG8, img.width, img.height, 0, GL_RG, GL_UNSIGNED_BYTE, two->data());
+        const GLint swizzle[4] = {GL_RED, GL_RED, GL_RED, GL_GREEN};
+        for (int k = 0; k < 4; ++k) glTexParameteri(GL_TEXTURE_2D, GLenum(GL_TEXTURE_SWIZZLE_R + k), swizzle[k]);
+    } else {
+        for (float& c : t.colour) c = 1;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, t.mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -409,21 +437,30 @@ void TextureCache::init() {
 }
 
 const TextureCache::Texture& TextureCache::texture(const std::string& resourcePath, bool mipmaps) {
+    return load(resourcePath, mipmaps, false);
+}
+
+const TextureCache::Texture& TextureCache::load(const std::string& resourcePath, bool mipmaps, bool twoChannels) {
     if (resourcePath.empty()) return white_;
     auto it = textures_.find(resourcePath);
+    // Asked for in full (a mesh's texture), a sprite kept in two channels is uploaded again.
+    if (it != textures_.end() && it->second.twoChannels && !twoChannels) {
+        unload(resourcePath);
+        it = textures_.end();
+    }
     if (it == textures_.end()) {
         Texture t = magenta_;
         const auto known = unloadedCovers_.find(resourcePath);
         if (auto k = kept_.find(resourcePath); k != kept_.end()) {
             k->second.lastUse = ++uses_;
-            t = uploadTexture(*k->second.img, known->second);
+            t = uploadTexture(*k->second.img, known->second, twoChannels);
         } else {
             std::string error;
             auto img = loadImage(resourcePath, &error);
             ++decodes_;
             if (img) {
                 const bool shownBefore = known != unloadedCovers_.end();
-                t = uploadTexture(*img, shownBefore ? known->second : findCover(img->width, img->height, img->rgba.data()));
+                t = uploadTexture(*img, shownBefore ? known->second : findCover(img->width, img->height, img->rgba.data()), twoChannels);
                 if (shownBefore) keep(resourcePath, std::move(*img));
             } else {
                 log::warning("TEXTURE", "missing texture '" + resourcePath + "' (" + error + "), drawing magenta");

@@ -101,6 +101,10 @@ public:
         int width = 1, height = 1;
         bool mipmapped = false;
         std::shared_ptr<const TextureCover> cover;   // null: draw the whole quad
+        // A sprite of one colour kept as two channels (see sprite()): that colour, which its
+        // quads take on; white for a picture kept in full.
+        bool twoChannels = false;
+        float colour[3] = {1, 1, 1};
     };
     TextureCache() = default;
     ~TextureCache();
@@ -114,6 +118,13 @@ public:
     // for them (a sprite only ever drawn at its size or larger never needs them); until then
     // the texture's own filter is linear without them.
     const Texture& texture(const std::string& resourcePath, bool mipmaps);
+    // The same for a UI sprite. With `twoChannels` on, a picture whose every texel is one
+    // colour or black (the rain's frames) is kept as two channels, the share of that colour
+    // (all or none) and the alpha, handed out as (share, share, share, alpha): filtering mixes
+    // them as it would the four, so a quad tinted with `colour` draws the picture in full, from
+    // half the bytes to upload and to read per sample. texture() asks for it in full again.
+    const Texture& sprite(const std::string& resourcePath, bool mipmaps) { return load(resourcePath, mipmaps, twoChannels_); }
+    void setTwoChannels(bool on) { twoChannels_ = on; }
     GLuint white() const { return white_.id; }
     GLuint fallback() const { return magenta_.id; }
     // Frees one texture (a sprite unloaded on request); the next get() uploads it afresh.
@@ -135,6 +146,8 @@ private:
     };
     static constexpr size_t kMaxKeptBytes = size_t(8) << 20;
     void keep(const std::string& resourcePath, Image img);
+    const Texture& load(const std::string& resourcePath, bool mipmaps, bool twoChannels);
+    bool twoChannels_ = true;
 
     std::unordered_map<std::string, std::shared_ptr<const TextureCover>> unloadedCovers_;   // by path; null: none
     std::unordered_map<std::string, Kept> kept_;

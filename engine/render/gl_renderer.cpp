@@ -295,6 +295,7 @@ void GlRenderer::setKeepPicture(bool on) {
 void GlRenderer::setShaderVariants(bool on) {
     impl_->variants = on;
     impl_->ui.setVariants(on);
+    impl_->textures.setTwoChannels(on);
 }
 
 MeshProgram* GlRenderer::Impl::meshProgram(unsigned variant) {
@@ -960,6 +961,7 @@ void GlRenderer::render(const FrameData& frame, int width, int height) {
     stats_.uiSamplings = m.ui.lastSamplings();
     stats_.uiCovered = m.ui.lastCoveredQuads();
     stats_.uiBatches = m.ui.lastBatches();
+    stats_.uiTwoChannel = m.ui.lastTwoChannelQuads();
     stats_.uiTints = int(tints);
     stats_.meshPieces = m.piecesDrawn;
     stats_.textures = int(m.textures.size());

@@ -161,6 +161,7 @@ int GlUi::draw(const std::vector<UiItem>& items, size_t from, int width, int hei
     quads_ = 0;
     coveredQuads_ = 0;
     batchesDrawn_ = 0;
+    twoChannelQuads_ = 0;
     samplings_ = 0;
     open_ = 0;
     if (from >= items.size()) return 0;
@@ -184,16 +185,18 @@ int GlUi::draw(const std::vector<UiItem>& items, size_t from, int width, int hei
         const UiItem& item = items[i];
         const UiRect& r = item.rect;
         if (item.kind == UiItem::Kind::Image) {
-            const TextureCache::Texture& t = textures.texture(item.sprite, false);
+            const TextureCache::Texture& t = textures.sprite(item.sprite, false);
             Sampling sampling = Sampling::Own;
             if (variants_ && item.sprite.empty()) sampling = Sampling::Plain;
             else if (variants_ && std::abs(r.w) >= float(t.width) && std::abs(r.h) >= float(t.height)) sampling = Sampling::Magnified;
-            use(sampling == Sampling::Own ? textures.texture(item.sprite, true).id : t.id, sampling);
+            use(sampling == Sampling::Own ? textures.sprite(item.sprite, true).id : t.id, sampling);
+            const Color colour{item.color.r * t.colour[0], item.color.g * t.colour[1], item.color.b * t.colour[2], item.color.a};
+            twoChannelQuads_ += t.twoChannels;
             // Images are stored bottom row first: the rect's top takes v = 1.
             if (sampling == Sampling::Magnified && t.cover) {
-                coveredQuad(r, t, item.color);
+                coveredQuad(r, t, colour);
             } else {
-                quad(r.x, r.y, r.x + r.w, r.y + r.h, 0, 1, 1, 0, item.color, 0);
+                quad(r.x, r.y, r.x + r.w, r.y + r.h, 0, 1, 1, 0, colour, 0);
             }
         } else {
             glyphs_.clear();

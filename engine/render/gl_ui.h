@@ -38,6 +38,8 @@ public:
     int lastCoveredQuads() const { return coveredQuads_; }
     // The last frame's draw calls.
     int lastBatches() const { return batchesDrawn_; }
+    // Sprites of the last frame drawn from a two-channel texture.
+    int lastTwoChannelQuads() const { return twoChannelQuads_; }
 
 private:
     struct Vertex { float x, y, u, v, r, g, b, a, mode; };
@@ -72,7 +74,7 @@ private:
     std::vector<TextQuad> glyphs_;
     struct Page { GLuint texture = 0; int version = -1; };
     std::vector<Page> pages_;
-    int quads_ = 0, coveredQuads_ = 0, batchesDrawn_ = 0;
+    int quads_ = 0, coveredQuads_ = 0, batchesDrawn_ = 0, twoChannelQuads_ = 0;
 };
 
 } // namespace engine::render

@@ -558,12 +558,14 @@ TEST_F(ShaderVariants, MagnifiedSpritesDrawOnlyWhereTheyShow) {
     ASSERT_TRUE(general.init());
     general.setShaderVariants(false);
 
-    struct Case { const char* what; UiRect rect; const char* sprite; int covered; };
+    // The rain's frames are of one colour: they also draw from their two-channel textures,
+    // mipmapped ones too; the button, of many colours, from its texture in full.
+    struct Case { const char* what; UiRect rect; const char* sprite; int covered; int twoChannel = 1; };
     for (const Case& c : {Case{"rain at its size", {-80, -40, 640, 360}, "Sprites/rain2", 1},
                           Case{"rain at an odd scale, edges inside", {7.3f, 5.1f, 913.7f, 517.3f}, "Sprites/rain1", 1},
                           Case{"rain mirrored both ways", {float(kW) + 3, float(kH) - 2.5f, -701, -389}, "Sprites/rain3", 1},
                           Case{"rain smaller than its size", {0, 0, float(kW), float(kH)}, "Sprites/rain1", 0},
-                          Case{"an opaque button larger", {40, 30, 300, 200}, "Sprites/BtnFire", 0}}) {
+                          Case{"an opaque button larger", {40, 30, 300, 200}, "Sprites/BtnFire", 0, 0}}) {
         SCOPED_TRACE(c.what);
         FrameData f = scene;
         UiItem sprite;
@@ -574,6 +576,8 @@ TEST_F(ShaderVariants, MagnifiedSpritesDrawOnlyWhereTheyShow) {
         const Drawn fast = draw(variants, f), reference = draw(general, f);
         EXPECT_EQ(differing(fast, reference, 2), 0);
         EXPECT_EQ(fast.stats.uiCovered, c.covered);
+        EXPECT_EQ(fast.stats.uiTwoChannel, c.twoChannel);
+        EXPECT_EQ(reference.stats.uiTwoChannel, 0);
         EXPECT_EQ(fast.stats.uiQuads, reference.stats.uiQuads);
         FrameData bare = f;
         bare.ui.pop_back();
@@ -584,6 +588,24 @@ TEST_F(ShaderVariants, MagnifiedSpritesDrawOnlyWhereTheyShow) {
 // A sprite unloaded and shown again (the rain's frames take turns ten times a second) is
 // uploaded afresh but keeps the cover found the first time, and from its second showing on its
 // decoded pixels too (no file read); another picture of the same size gets its own.
+// A one-colour sprite is kept in two channels only for the UI: a mesh asking for the same
+// picture gets it in full, and the colour the sprite's quads take on is the picture's own.
+TEST_F(ShaderVariants, OnlyTheUiTakesAOneColourSpriteInTwoChannels) {
+    render::TextureCache cache;
+    cache.init();
+    const render::TextureCache::Texture& rain = cache.sprite("Sprites/rain1", false);
+    EXPECT_TRUE(rain.twoChannels);
+    EXPECT_NEAR(rain.colour[0], 205 / 255.0f, 1e-6f);
+    EXPECT_NEAR(rain.colour[2], 230 / 255.0f, 1e-6f);
+    EXPECT_FALSE(cache.sprite("Sprites/BtnFire", false).twoChannels);
+    const render::TextureCache::Texture& full = cache.texture("Sprites/rain1", true);
+    EXPECT_FALSE(full.twoChannels);
+    EXPECT_EQ(full.colour[0], 1.0f);
+    EXPECT_FALSE(cache.sprite("Sprites/rain1", false).twoChannels);   // kept in full from then on
+    cache.setTwoChannels(false);
+    EXPECT_FALSE(cache.sprite("Sprites/rain2", false).twoChannels);
+}
+
 TEST_F(ShaderVariants, ASpriteShownAgainKeepsItsCover) {
     render::TextureCache cache;   // the platform's context is current
     cache.init();
