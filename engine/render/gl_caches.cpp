@@ -349,7 +349,9 @@ const GpuMesh& MeshCache::get(const MeshDesc& desc, bool smooth, GLuint instance
     if (it != meshes_.end()) {
         mesh = &it->second;
     } else {
-        const MeshData data = buildMesh(desc, key.smooth), strip = buildBoxStrip(desc, key.smooth);
+        const MeshData data = buildMesh(desc, key.smooth);
+        MeshData strip = buildBoxStrip(desc, key.smooth);
+        if (strip.empty()) strip = stripOfFaces(data);
         mesh = &upload(std::move(key), data, strip, instanceBuffer);   // node-based: stays where it is
     }
     if (recall_.size() >= kMaxRecalled) recall_.clear();
@@ -370,7 +372,8 @@ const GpuMesh& MeshCache::piece(const MeshDesc& desc, bool smooth, int axis, int
     // Every cut is at the same place for the pieces on either side of it.
     auto cut = [&](int i) { return lo[axis] + (hi[axis] - lo[axis]) * (float(i) / float(count)); };
     const MeshData whole = buildMesh(desc, key.smooth);
-    return upload(std::move(key), sliceMesh(whole, axis, cut(first), cut(last), first > 0, last < count), MeshData{}, instanceBuffer);
+    const MeshData slab = sliceMesh(whole, axis, cut(first), cut(last), first > 0, last < count);
+    return upload(std::move(key), slab, stripOfFaces(slab), instanceBuffer);
 }
 
 const GpuMesh& MeshCache::upload(Key key, const MeshData& data, const MeshData& strip, GLuint instanceBuffer) {
@@ -378,11 +381,7 @@ const GpuMesh& MeshCache::upload(Key key, const MeshData& data, const MeshData& 
     m.vertexCount = GLsizei(data.vertices.size());
     m.stripCount = m.vertexCount > 0 ? GLsizei(strip.vertices.size()) : 0;
     const GLsizei both = m.vertexCount + m.stripCount;
-    m.flatFaces = true;
-    for (size_t i = 0; i + 2 < data.vertices.size() && m.flatFaces; i += 3) {
-        const MeshVertex* v = &data.vertices[i];
-        m.flatFaces = v[0].normal == v[1].normal && v[0].normal == v[2].normal;
-    }
+    m.flatFaces = flatFaces(data);
     const GLsizei stride = sizeof(MeshVertex);
     if (both > 0 && (pages_.empty() || pages_.back().used + both > pages_.back().capacity)) {
         Page p;

@@ -25,8 +25,9 @@ struct GpuMesh {
     // at every one of its pixels as long as only the sun and the ambient light it.
     bool flatFaces = false;
     // The same shape as a triangle strip in the same page (a box: 14 corners a copy instead of
-    // 36), each corner with the normal of the triangle it closes (buildBoxStrip): the picture of
-    // the list for a program whose every input is flat or the place; 0 corners: none.
+    // 36; other flat faces: stripOfFaces), each corner with the normal of the triangle it
+    // closes: the picture of the list for a program whose every input is flat or the place;
+    // 0 corners: none.
     GLint stripFirst = 0;
     GLsizei stripCount = 0;
 };

@@ -308,6 +308,90 @@ MeshData buildBoxStrip(const MeshDesc& desc, bool smooth) {
     return strip;
 }
 
+bool flatFaces(const MeshData& mesh) {
+    const std::vector<MeshVertex>& vs = mesh.vertices;
+    for (size_t i = 0; i + 2 < vs.size(); i += 3)
+        if (vs[i + 1].normal != vs[i].normal || vs[i + 2].normal != vs[i].normal) return false;
+    return true;
+}
+
+MeshData stripOfFaces(const MeshData& list) {
+    // The search looks at every triangle left for each corner: kept to small shapes (a faceted
+    // cylinder of 12 sides is 48), so that a shape first met mid-race costs no hitch.
+    constexpr size_t kMaxTriangles = 128;
+    MeshData strip;
+    const std::vector<MeshVertex>& vs = list.vertices;
+    const size_t count = vs.size() / 3;
+    if (count == 0 || count > kMaxTriangles || !flatFaces(list)) return strip;
+    std::vector<MeshVertex>& out = strip.vertices;
+    std::vector<bool> used(count);
+    // Whether corner r pushed next makes triangle t as the list winds it: the triangle the GL
+    // draws from the strip's last two corners and r (the two swapped when it is an odd one)
+    // has t's corners in an order that t's own is a turn of.
+    auto closes = [&](size_t t, const Vec3& r) {
+        const size_t k = out.size() - 2;
+        const Vec3& a = out[k + (k % 2)].position;
+        const Vec3& b = out[k + 1 - (k % 2)].position;
+        for (int i = 0; i < 3; ++i)
+            if (vs[3 * t + size_t(i)].position == a && vs[3 * t + size_t(i + 1) % 3].position == b &&
+                vs[3 * t + size_t(i + 2) % 3].position == r)
+                return true;
+        return false;
+    };
+    // The corner of some triangle left that closes it next, if any: it takes that triangle's
+    // normal (pushed only when `push`).
+    auto closeOne = [&](bool push) {
+        for (size_t t = 0; t < count; ++t)
+            for (int i = 0; i < 3 && !used[t]; ++i)
+                if (closes(t, vs[3 * t + size_t(i)].position)) {
+                    if (!push) return true;
+                    out.push_back({vs[3 * t + size_t(i)].position, vs[3 * t].normal, Vec2(0)});
+                    used[t] = true;
+                    return true;
+                }
+        return false;
+    };
+    // Triangle t afresh, begun at its corner `turn`, after two repeated corners when the strip
+    // has begun; its first two corners swap places when it falls on an odd place, so that it is
+    // drawn as wound.
+    auto start = [&](size_t t, int turn) {
+        const size_t at = out.empty() ? 0 : out.size() + 2;
+        MeshVertex a = vs[3 * t + size_t(turn)], b = vs[3 * t + size_t(turn + 1) % 3];
+        const MeshVertex& c = vs[3 * t + size_t(turn + 2) % 3];
+        if (at % 2) std::swap(a, b);
+        if (!out.empty()) {
+            out.push_back(out.back());
+            out.push_back(a);
+        }
+        out.insert(out.end(), {a, b, c});
+        used[t] = true;
+    };
+    for (size_t left = count; left > 0; --left) {
+        if (out.size() >= 2) {
+            if (closeOne(true)) continue;
+            // The corner before last again (a triangle with no area) turns the last edge round:
+            // the next triangle of a fan round that corner closes from there.
+            out.push_back(out[out.size() - 2]);
+            if (closeOne(true)) continue;
+            out.pop_back();
+        }
+        // Begun at the corner that lets another triangle follow, where one does.
+        const size_t t = size_t(std::find(used.begin(), used.end(), false) - used.begin());
+        const size_t before = out.size();
+        int turn = 0;
+        for (; turn < 3; ++turn) {
+            start(t, turn);
+            const bool follows = closeOne(false);
+            out.resize(before);
+            used[t] = false;
+            if (follows) break;
+        }
+        start(t, turn % 3);
+    }
+    if (out.size() >= vs.size()) out.clear();   // no shorter than the list: not worth a strip
+    return strip;
+}
+
 MeshData buildMesh(const MeshDesc& desc, bool smooth) {
     Builder b;
     const Vec3 h = desc.size * 0.5f;

@@ -36,6 +36,16 @@ MeshData buildMesh(const MeshDesc& desc, bool smooth);
 // with a size that is not positive on every axis.
 MeshData buildBoxStrip(const MeshDesc& desc, bool smooth);
 
+// Whether the three corners of every triangle share one normal.
+bool flatFaces(const MeshData& mesh);
+
+// Any shape of flat faces (every triangle's corners share one normal) as one strip
+// with the same rules: the list's own triangles, each wound as the list winds it and closed by
+// a corner with its normal, chained where they share an edge, round a fan's middle by repeating
+// it, and joined by two repeated corners elsewhere. Empty for other shapes, for more than 128
+// triangles, and where the strip would be no shorter than the list.
+MeshData stripOfFaces(const MeshData& list);
+
 // The part of the surface between the planes p[axis] = from and p[axis] = to, with the
 // triangles the planes cross cut along them (no caps: pieces of one surface, drawn side by
 // side, make up the whole). A plane is only cut at when its flag says so, so a first or last

@@ -100,6 +100,20 @@ TEST(MeshBuilder, RowsAreCopiesAStepApartWithinTheirBounds) {
     }
 }
 
+// A strip's triangles as the GL draws them: an odd one with its first two corners swapped, the
+// ones with no area dropped; each with the normal of the corner that closes it (its flat inputs').
+struct Drawn { Vec3 a, b, c, normal; };
+std::vector<Drawn> drawnTriangles(const MeshData& strip) {
+    std::vector<Drawn> out;
+    for (size_t i = 0; i + 2 < strip.vertices.size(); ++i) {
+        const Vec3& a = strip.vertices[i % 2 ? i + 1 : i].position;
+        const Vec3& b = strip.vertices[i % 2 ? i : i + 1].position;
+        const MeshVertex& last = strip.vertices[i + 2];
+        if (a != b && b != last.position && a != last.position) out.push_back({a, b, last.position, last.normal});
+    }
+    return out;
+}
+
 // The strip is drawn instead of the list wherever every input but the place is flat (taken from
 // a triangle's last corner), so it must make the same faces, wound outward, each closed by a
 // corner with the face's own normal, from the list's own corners.
@@ -130,17 +144,12 @@ TEST(MeshBuilder, ABoxStripMakesTheListsFacesFromItsCorners) {
             addTo(listFaces, list.vertices[i].normal, glm::length(n) * 0.5);
         }
         std::vector<std::vector<Vec3>> seen;
-        int triangles = 0;
-        for (size_t i = 0; i + 2 < strip.vertices.size(); ++i) {
-            // An odd triangle of a strip is drawn with its first two corners swapped.
-            const MeshVertex& a = strip.vertices[i % 2 ? i + 1 : i];
-            const MeshVertex& b = strip.vertices[i % 2 ? i : i + 1];
-            const MeshVertex& last = strip.vertices[i + 2];
-            const Vec3 n = glm::cross(b.position - a.position, last.position - a.position);
-            if (a.position == b.position || b.position == last.position || a.position == last.position) continue;
-            ++triangles;
-            EXPECT_GT(glm::dot(glm::normalize(n), last.normal), 0.9999f) << "triangle " << i << " wound inward or lit by another face";
-            std::vector<Vec3> corners{a.position, b.position, last.position};
+        const std::vector<Drawn> drawn = drawnTriangles(strip);
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            const Drawn& d = drawn[i];
+            const Vec3 n = glm::cross(d.b - d.a, d.c - d.a);
+            EXPECT_GT(glm::dot(glm::normalize(n), d.normal), 0.9999f) << "triangle " << i << " wound inward or lit by another face";
+            std::vector<Vec3> corners{d.a, d.b, d.c};
             for (const Vec3& p : corners)
                 EXPECT_TRUE(std::any_of(list.vertices.begin(), list.vertices.end(), [&](const MeshVertex& v) { return v.position == p; }))
                     << "triangle " << i << ": a corner the list does not have";
@@ -149,9 +158,9 @@ TEST(MeshBuilder, ABoxStripMakesTheListsFacesFromItsCorners) {
             });
             EXPECT_EQ(std::count(seen.begin(), seen.end(), corners), 0) << "triangle " << i << " drawn twice";
             seen.push_back(corners);
-            addTo(stripFaces, last.normal, glm::length(n) * 0.5);
+            addTo(stripFaces, d.normal, glm::length(n) * 0.5);
         }
-        EXPECT_EQ(triangles, int(list.vertices.size() / 3));
+        EXPECT_EQ(drawn.size(), list.vertices.size() / 3);
         ASSERT_EQ(stripFaces.size(), listFaces.size());
         for (const Face& f : listFaces) {
             auto g = std::find_if(stripFaces.begin(), stripFaces.end(), [&](const Face& h) { return h.normal == f.normal; });
@@ -163,6 +172,43 @@ TEST(MeshBuilder, ABoxStripMakesTheListsFacesFromItsCorners) {
     MeshDesc flat = shape(Primitive::Box, {2, 0, 4}), mirrored = shape(Primitive::Box, {2, -1, 4});
     for (const MeshDesc& d : {shape(Primitive::Cylinder, {1, 3, 2}), shape(Primitive::Wedge, {2, 1, 3}), flat, mirrored})
         EXPECT_TRUE(buildBoxStrip(d, false).empty());
+}
+
+// Other flat shapes' strips draw exactly the list's triangles: the same corners in the same turn,
+// each lit by its own normal, none twice, none left out, from fewer corners.
+TEST(MeshBuilder, AStripOfFlatFacesDrawsTheListsOwnTriangles) {
+    MeshDesc piece = shape(Primitive::Box, {2, 1, 30});
+    const ShapeCase cases[] = {
+        {"cylinder y", shape(Primitive::Cylinder, {1, 3, 2})},
+        {"cylinder x (mirrored by its axes)", shape(Primitive::Cylinder, {0.7f, 0.3f, 0.7f}, 0)},
+        {"wedge", shape(Primitive::Wedge, {2, 1, 3})},
+        {"plane", shape(Primitive::Plane, {3, 0, 5})},
+        {"a piece of a long box", piece},
+    };
+    for (const ShapeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        MeshData list = buildMesh(c.desc, false);
+        if (c.desc.primitive == Primitive::Box) list = sliceMesh(list, 2, 3.0f, 6.0f, true, true);
+        const MeshData strip = stripOfFaces(list);
+        ASSERT_FALSE(strip.empty());
+        EXPECT_LT(strip.vertices.size(), list.vertices.size());
+        // A triangle by its corners turned to start at the least one, and its normal.
+        using Key = std::tuple<float, float, float, float, float, float, float, float, float, float, float, float>;
+        auto key = [](Vec3 a, Vec3 b, Vec3 c, const Vec3& n) {
+            auto less = [](const Vec3& p, const Vec3& q) { return std::tie(p.x, p.y, p.z) < std::tie(q.x, q.y, q.z); };
+            while (less(b, a) || less(c, a)) std::tie(a, b, c) = std::make_tuple(b, c, a);
+            return Key{a.x, a.y, a.z, b.x, b.y, b.z, c.x, c.y, c.z, n.x, n.y, n.z};
+        };
+        std::vector<Key> want, got;
+        for (size_t i = 0; i < list.vertices.size(); i += 3)
+            want.push_back(key(list.vertices[i].position, list.vertices[i + 1].position, list.vertices[i + 2].position, list.vertices[i].normal));
+        for (const Drawn& d : drawnTriangles(strip)) got.push_back(key(d.a, d.b, d.c, d.normal));
+        std::sort(want.begin(), want.end());
+        std::sort(got.begin(), got.end());
+        EXPECT_TRUE(got == want) << got.size() << " triangles drawn for the list's " << want.size();
+    }
+    // Smooth normals vary over a triangle: no strip.
+    EXPECT_TRUE(stripOfFaces(buildMesh(shape(Primitive::Sphere, {2, 1, 3}), true)).empty());
 }
 
 TEST(MeshBuilder, FlatShapesFaceTheirDocumentedSide) {

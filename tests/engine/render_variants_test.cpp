@@ -108,7 +108,7 @@ TEST_F(ShaderVariants, EachDrawsThePictureOfTheGeneralProgram) {
     ASSERT_TRUE(general.init());
     general.setShaderVariants(false);
 
-    MeshDesc plateShape, beamShape, stripShape, slabShape, shadowShape, dashesShape;
+    MeshDesc plateShape, beamShape, stripShape, slabShape, shadowShape, dashesShape, tyreShape;
     shadowShape.primitive = Primitive::Plane;
     shadowShape.size = {2.4f, 1, 4.6f};
     plateShape.size = {4, 0.1f, 4};
@@ -118,6 +118,9 @@ TEST_F(ShaderVariants, EachDrawsThePictureOfTheGeneralProgram) {
     dashesShape.size = {0.3f, 0.4f, 0.8f};
     dashesShape.count = 6;
     dashesShape.step = {0.2f, 0.1f, 1.6f};
+    tyreShape.primitive = Primitive::Cylinder;
+    tyreShape.size = {1.4f, 0.6f, 1.4f};
+    tyreShape.axis = 0;
     using namespace render::shaders;
     // The grey tone: drawn by the programs themselves against the general path's pass over a
     // target (rounded once instead of twice, hence the tolerance).
@@ -195,9 +198,12 @@ TEST_F(ShaderVariants, EachDrawsThePictureOfTheGeneralProgram) {
         slab.mesh = &slabShape;
         slab.model = glm::translate(Mat4(1), Vec3(2.8f, 0.15f, 6)) * glm::rotate(Mat4(1), glm::radians(8.0f), Vec3(0, 1, 0));
         f.items.push_back(slab);
-        // Boxes drawn from their strips: a row of them, turned, and a box mirrored by its model
-        // (its faces wound the other way round, as the list's are).
-        DrawItem dashes = plate, mirrored = plate;
+        // Shapes drawn from their strips: a row of boxes, turned; a box mirrored by its model (its
+        // faces wound the other way round, as the list's are); a faceted tyre by the lamp.
+        DrawItem dashes = plate, mirrored = plate, tyre = plate;
+        tyre.mesh = &tyreShape;
+        tyre.model = glm::translate(Mat4(1), Vec3(1.2f, 0.7f, 2.5f)) * glm::rotate(Mat4(1), glm::radians(60.0f), Vec3(0, 1, 0));
+        tyre.material.color = {0.5f, 0.5f, 0.55f, 1};
         dashes.mesh = &dashesShape;
         dashes.model = glm::translate(Mat4(1), Vec3(-4.5f, 0.2f, -1)) * glm::rotate(Mat4(1), glm::radians(-20.0f), Vec3(0, 1, 0));
         dashes.material.color = {0.9f, 0.85f, 0.2f, 1};
@@ -205,7 +211,7 @@ TEST_F(ShaderVariants, EachDrawsThePictureOfTheGeneralProgram) {
         mirrored.model = glm::translate(Mat4(1), Vec3(3.5f, 1.2f, -1)) * glm::rotate(Mat4(1), glm::radians(35.0f), Vec3(1, 1, 0)) *
                          glm::scale(Mat4(1), Vec3(-2, 1.5f, 0.4f));
         mirrored.material.color = {0.2f, 0.7f, 0.4f, 1};
-        f.items.insert(f.items.end(), {dashes, mirrored});
+        f.items.insert(f.items.end(), {dashes, mirrored, tyre});
         const Drawn fast = draw(variants, f), reference = draw(general, f);
         EXPECT_EQ(differing(fast, reference, 2), 0);
         using Set = decltype(RenderStats{}.meshPrograms);
